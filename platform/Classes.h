@@ -1,0 +1,80 @@
+// Objects, ownership, notify events and the layer's error classes.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class TObject {
+ public:
+  TObject() = default;
+  TObject(const TObject&) = delete;
+  TObject& operator=(const TObject&) = delete;
+  virtual ~TObject() = default;
+  // The class name as the form resource and error messages spell it.
+  virtual const char* ClassName() const { return "TObject"; }
+};
+
+using TNotifyEvent = std::function<void(TObject* Sender)>;
+
+// Raised for an operation the current state does not allow (e.g. a form's active
+// control that cannot take focus).
+class EInvalidOperation : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Raised for a bad component name or a component inserted twice.
+class EComponentError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+enum class TOperation { opInsert, opRemove };
+using enum TOperation;
+
+// Ownership. A component created with an owner is destroyed by it; owned components are
+// destroyed last-created first. A component destroyed by anyone else leaves its
+// owner's list, and the owner hears of it through Notification.
+class TComponent : public TObject {
+ public:
+  explicit TComponent(TComponent* AOwner);
+  ~TComponent() override;
+  const char* ClassName() const override { return "TComponent"; }
+
+  TComponent* Owner() const { return FOwner; }
+  int ComponentCount() const { return FComponents ? static_cast<int>(FComponents->size()) : 0; }
+  TComponent* Components(int Index) const { return (*FComponents)[static_cast<size_t>(Index)]; }
+  // The owned component with this name, or null.
+  TComponent* FindComponent(const std::string& AName) const;
+
+  const std::string& Name() const;
+  void SetName(const std::string& AName);
+
+  // Destroys every owned component, last first.
+  void DestroyComponents();
+  bool Destroying() const { return FDestroying; }
+
+  void InsertComponent(TComponent* AComponent);
+  void RemoveComponent(TComponent* AComponent);
+
+ protected:
+  // Called on the owner when an owned component is inserted or removed (removal also
+  // happens when it is destroyed by someone else).
+  virtual void Notification(TComponent* AComponent, TOperation Operation);
+  // Marks the start of destruction; derived destructors call it first so that their
+  // own teardown can tell.
+  void BeginDestroy() { FDestroying = true; }
+
+ private:
+  TComponent* FOwner = nullptr;
+  std::unique_ptr<std::vector<TComponent*>> FComponents;  // made on the first insert
+  std::unique_ptr<std::string> FName;                     // made on the first naming
+  bool FDestroying = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,319 @@
+// The control model: controls, windowed containers and windowless graphic controls.
+//
+// Stacking: a windowed control keeps its windowless children in one list, bottom first;
+// later means painted later and offered the mouse first. Windowed children lie above
+// all windowless ones and are kept in a list of their own. Controls(i) runs through the
+// windowless list first, then the windowed one.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Classes.h"
+#include "platform/Graphics.h"
+#include "platform/Messages.h"
+#include "platform/Types.h"
+
+namespace platform {
+
+class TWinControl;
+class TCustomForm;
+class TPopupMenu;
+
+// A window of the layer: a number that PostMessageW and the handle table know.
+using HWND = uintptr_t;
+
+enum class TControlStyleItem : uint8_t {
+  csAcceptsControls, csCaptureMouse, csDesignInteractive, csClickEvents, csFramed,
+  csSetCaption, csOpaque, csDoubleClicks, csFixedWidth, csFixedHeight, csNoDesignVisible,
+  csReplicatable, csNoStdEvents, csDisplayDragImage, csReflector, csActionClient,
+  csMenuEvents, csParentBackground
+};
+using enum TControlStyleItem;
+
+class TControlStyle {
+ public:
+  constexpr TControlStyle() = default;
+  constexpr TControlStyle(std::initializer_list<TControlStyleItem> L) { for (auto I : L) *this << I; }
+  constexpr bool Contains(TControlStyleItem I) const { return (FBits & Bit(I)) != 0; }
+  constexpr TControlStyle& operator<<(TControlStyleItem I) { FBits |= Bit(I); return *this; }
+  constexpr TControlStyle& operator>>(TControlStyleItem I) { FBits &= ~Bit(I); return *this; }
+  friend constexpr bool operator==(TControlStyle, TControlStyle) = default;
+
+ private:
+  static constexpr uint32_t Bit(TControlStyleItem I) { return 1u << static_cast<unsigned>(I); }
+  uint32_t FBits = 0;
+};
+
+enum class TAlign : uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
+using enum TAlign;
+
+using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y)>;
+using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int32_t X, int32_t Y)>;
+using TContextPopupEvent = std::function<void(TObject* Sender, TPoint MousePos, bool& Handled)>;
+
+class TControl : public TComponent {
+ public:
+  explicit TControl(TComponent* AOwner);
+  ~TControl() override;
+  const char* ClassName() const override { return "TControl"; }
+
+  // --- parent and stacking ---
+  TWinControl* Parent() const { return FParent; }
+  // Leaves the old parent's list and joins the end of the new one's; the same parent
+  // again does nothing.
+  virtual void SetParent(TWinControl* AParent);
+  void BringToFront();
+  void SendToBack();
+  virtual bool IsWindowed() const { return false; }
+
+  // --- bounds, in parent coordinates ---
+  int32_t Left() const { return FLeft; }
+  int32_t Top() const { return FTop; }
+  int32_t Width() const { return FWidth; }
+  int32_t Height() const { return FHeight; }
+  void SetLeft(int32_t V);
+  void SetTop(int32_t V);
+  void SetWidth(int32_t V);
+  void SetHeight(int32_t V);
+  // Stores the four values unchanged (negative sizes included) and repaints the area
+  // left and the area entered; all four equal to the stored ones does nothing.
+  virtual void SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight);
+  TRect BoundsRect() const { return Bounds(FLeft, FTop, FWidth, FHeight); }
+  void SetBoundsRect(const TRect& R) { SetBounds(R.Left, R.Top, R.Width(), R.Height()); }
+
+  // (0, 0, Width, Height) for a plain control; windowed controls may inset it.
+  virtual TRect GetClientRect() const;
+  TRect ClientRect() const { return GetClientRect(); }
+  int32_t ClientWidth() const { return GetClientRect().Width(); }
+  int32_t ClientHeight() const { return GetClientRect().Height(); }
+  virtual void SetClientWidth(int32_t V);
+  virtual void SetClientHeight(int32_t V);
+  // Where this control's client origin lies in its parent's client coordinates.
+  virtual TPoint ClientOrigin() const { return TPoint{FLeft, FTop}; }
+
+  // P + (Left, Top) with no second argument; with AParent, the point in that ancestor's
+  // client coordinates.
+  TPoint ClientToParent(TPoint P, TWinControl* AParent = nullptr) const;
+  TPoint ClientToScreen(TPoint P) const;
+  TPoint ScreenToClient(TPoint P) const;
+
+  // --- state ---
+  bool Visible() const { return FVisible; }
+  // Stores the value, then sends CM_VISIBLECHANGED to the control.
+  void SetVisible(bool V);
+  void Show() { SetVisible(true); }
+  void Hide() { SetVisible(false); }
+  bool Enabled() const { return FEnabled; }
+  void SetEnabled(bool V);
+  TCursor Cursor() const { return FCursor; }
+  void SetCursor(TCursor V);
+  TColor Color() const;
+  void SetColor(TColor V);
+  bool ParentColor() const { return FParentColor; }
+  void SetParentColor(bool V);
+  TAlign Align() const { return FAlign; }
+  void SetAlign(TAlign V);
+  const std::string& Caption() const;
+  void SetCaption(const std::string& V);
+  TControlStyle ControlStyle() const { return FControlStyle; }
+  void SetControlStyle(TControlStyle V) { FControlStyle = V; }
+  TPopupMenu* PopupMenu() const { return FPopupMenu; }
+  void SetPopupMenu(TPopupMenu* V);
+  int32_t Tag() const { return FTag; }
+  void SetTag(int32_t V) { FTag = V; }
+  // True while this control holds the mouse capture of its window.
+  bool MouseCapture() const;
+  void SetMouseCapture(bool V);
+
+  // --- events (assigning one allocates the control's event block) ---
+  const TMouseEvent& OnMouseDown() const;
+  void SetOnMouseDown(TMouseEvent E);
+  const TMouseMoveEvent& OnMouseMove() const;
+  void SetOnMouseMove(TMouseMoveEvent E);
+  const TMouseEvent& OnMouseUp() const;
+  void SetOnMouseUp(TMouseEvent E);
+  const TNotifyEvent& OnClick() const;
+  void SetOnClick(TNotifyEvent E);
+  const TNotifyEvent& OnDblClick() const;
+  void SetOnDblClick(TNotifyEvent E);
+  const TContextPopupEvent& OnContextPopup() const;
+  void SetOnContextPopup(TContextPopupEvent E);
+
+  // --- painting ---
+  // Asks for a later repaint of the control's area.
+  virtual void Invalidate();
+  // Paints what is dirty in this control's window now.
+  void Update();
+  void Repaint() { Invalidate(); Update(); }
+
+  // --- messages ---
+  // The control's one message entry: handles what it knows, passes the rest on.
+  virtual void WndProc(TMessage& Message);
+  LRESULT Perform(UINT Msg, WPARAM WParam, LPARAM LParam);
+
+  // --- mouse hooks; each fires its event ---
+  virtual void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
+  virtual void MouseMove(TShiftState Shift, int32_t X, int32_t Y);
+  virtual void MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
+  virtual void Click();
+  virtual void DblClick();
+  // Fires OnContextPopup, which may set Handled.
+  virtual void DoContextPopup(TPoint MousePos, bool& Handled);
+
+  // The form that holds the control, or null.
+  TCustomForm* ParentForm() const;
+
+ protected:
+  // Paints the control with its window's paint context; windowless controls are
+  // painted by their parent through this.
+  friend class TWinControl;
+  friend class TPainter;
+  friend class TInputRouter;
+  virtual void PaintControl(cairo_t* Cr, TPoint Origin, const TRect& Clip);
+  // Repaints Rect of the parent's client area (parent coordinates).
+  void InvalidateParentRect(const TRect& R);
+  virtual void VisibleChanging() {}
+  // Called by the parent after this control's bounds changed, for alignment.
+  virtual void BoundsChanged() {}
+  virtual void CaptionChanged() { Invalidate(); }
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+ private:
+  void HandleMouseButton(TMessage& Message, TMouseButton Button, bool Down);
+  void HandleDoubleClick(TMessage& Message);
+  void HandleContextMenu(TMessage& Message);
+
+  struct Events;
+  Events& EnsureEvents();
+
+  TWinControl* FParent = nullptr;
+  TPopupMenu* FPopupMenu = nullptr;
+  std::unique_ptr<Events> FEvents;
+  std::unique_ptr<std::string> FCaption;
+  int32_t FLeft = 0;
+  int32_t FTop = 0;
+  int32_t FWidth = 0;
+  int32_t FHeight = 0;
+  int32_t FTag = 0;
+  TColor FColor = clWindow;
+  TControlStyle FControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
+  TCursor FCursor = crDefault;
+  TAlign FAlign = alNone;
+  bool FVisible = true;
+  bool FEnabled = true;
+  bool FParentColor = true;
+};
+
+// A windowless control with a canvas of its own (made on first use) and a Paint.
+class TGraphicControl : public TControl {
+ public:
+  explicit TGraphicControl(TComponent* AOwner);
+  ~TGraphicControl() override;
+  const char* ClassName() const override { return "TGraphicControl"; }
+  TCanvas* Canvas();
+
+ protected:
+  // Draws the control on Canvas, in its own client coordinates. Does nothing here.
+  virtual void Paint() {}
+  void PaintControl(cairo_t* Cr, TPoint Origin, const TRect& Clip) override;
+
+ private:
+  std::unique_ptr<TCanvas> FCanvas;
+};
+
+// A container with a window of its own (a number in the handle table, made on first
+// read of Handle), children, focus and a font.
+class TWinControl : public TControl {
+ public:
+  explicit TWinControl(TComponent* AOwner);
+  ~TWinControl() override;
+  const char* ClassName() const override { return "TWinControl"; }
+  bool IsWindowed() const override { return true; }
+
+  // Windowless children first (bottom to top), then windowed ones.
+  int ControlCount() const { return static_cast<int>(FControls.size() + FWinControls.size()); }
+  TControl* Controls(int Index) const;
+  const std::vector<TControl*>& GraphicControls() const { return FControls; }
+  const std::vector<TWinControl*>& WinControls() const { return FWinControls; }
+
+  // The window, created on first read after the windows of the parents.
+  HWND Handle();
+  bool HandleAllocated() const { return FHandle != 0; }
+  // The control whose window this is, or null.
+  static TWinControl* FindControl(HWND Handle);
+
+  // The topmost windowless child that is visible (and enabled, unless AllowDisabled),
+  // whose rectangle holds Pos and whose CM_HITTEST answer is not 0. With
+  // AllowWinControls, windowed children are considered first.
+  TControl* ControlAtPos(TPoint Pos, bool AllowDisabled, bool AllowWinControls = false) const;
+
+  bool CanFocus() const;
+  bool Focused() const;
+  virtual void SetFocus();
+  int32_t TabOrder() const { return FTabOrder; }
+  void SetTabOrder(int32_t V) { FTabOrder = V; }
+  bool TabStop() const { return FTabStop; }
+  void SetTabStop(bool V) { FTabStop = V; }
+
+  // The font in force: its own, or (while ParentFont) the parent's.
+  const TFont& EffectiveFont() const;
+  // Its own font; changing it turns ParentFont off.
+  TFont& Font();
+  bool ParentFont() const { return FParentFont; }
+  void SetParentFont(bool V);
+  bool DoubleBuffered() const { return FDoubleBuffered; }
+  void SetDoubleBuffered(bool V) { FDoubleBuffered = V; }
+
+  // Lays out aligned children (alTop, alBottom, alLeft, alRight, alClient).
+  void Realign();
+  void WndProc(TMessage& Message) override;
+  void SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight) override;
+
+ protected:
+  friend class TControl;
+  friend class TPainter;
+  friend class TInputRouter;
+  // Draws the control's own background and look (before its children).
+  virtual void PaintWindow(TCanvas& Canvas);
+  void PaintControl(cairo_t* Cr, TPoint Origin, const TRect& Clip) override;
+  virtual void CreateHandle();
+  virtual void DestroyHandle();
+  void InsertControl(TControl* AControl);
+  void RemoveControl(TControl* AControl);
+  void MoveToFront(TControl* AControl);
+  void MoveToBack(TControl* AControl);
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  // A child's bounds or visibility changed; realign when it is aligned.
+  virtual void ChildBoundsChanged(TControl* AControl);
+  TCanvas& WindowCanvas();
+
+ private:
+  std::vector<TControl*> FControls;
+  std::vector<TWinControl*> FWinControls;
+  std::unique_ptr<TFont> FFont;
+  std::unique_ptr<TCanvas> FCanvas;
+  HWND FHandle = 0;
+  int32_t FTabOrder = -1;
+  bool FTabStop = false;
+  bool FParentFont = true;
+  bool FDoubleBuffered = false;
+  bool FAligning = false;
+};
+
+// A windowed control that paints itself with a canvas (panels, buttons).
+class TCustomControl : public TWinControl {
+ public:
+  explicit TCustomControl(TComponent* AOwner) : TWinControl(AOwner) {}
+  const char* ClassName() const override { return "TCustomControl"; }
+  TCanvas* Canvas() { return &WindowCanvas(); }
+
+ protected:
+  virtual void Paint() {}
+  void PaintWindow(TCanvas& Canvas) override;
+};
+
+}  // namespace platform

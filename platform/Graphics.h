@@ -1,0 +1,175 @@
+// Drawing: pens, brushes, fonts and the canvas, over Cairo (shapes) and Pango (text).
+// Shapes follow the Win32 GDI rules: right and bottom edges exclusive, a wide pen
+// centred on the outline, corners accepted in either order.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/Classes.h"
+#include "platform/Types.h"
+
+typedef struct _cairo cairo_t;
+
+namespace platform {
+
+class TGraphicsObject;
+
+// Told when a pen, brush or font it watches changes.
+class TGraphicsObserver {
+ public:
+  virtual void GraphicsChanged(TGraphicsObject* Sender) = 0;
+
+ protected:
+  ~TGraphicsObserver() = default;
+};
+
+class TGraphicsObject {
+ public:
+  void SetObserver(TGraphicsObserver* O) { FObserver = O; }
+
+ protected:
+  void Changed() { if (FObserver) FObserver->GraphicsChanged(this); }
+
+ private:
+  TGraphicsObserver* FObserver = nullptr;
+};
+
+enum class TPenStyle : uint8_t { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
+using enum TPenStyle;
+
+class TPen : public TGraphicsObject {
+ public:
+  TColor Color() const { return FColor; }
+  void SetColor(TColor V) { if (V != FColor) { FColor = V; Changed(); } }
+  int32_t Width() const { return FWidth; }
+  void SetWidth(int32_t V) { if (V != FWidth) { FWidth = V; Changed(); } }
+  TPenStyle Style() const { return FStyle; }
+  void SetStyle(TPenStyle V) { if (V != FStyle) { FStyle = V; Changed(); } }
+  void Assign(const TPen& O) { FColor = O.FColor; FWidth = O.FWidth; FStyle = O.FStyle; Changed(); }
+
+ private:
+  TColor FColor = clBlack;
+  int32_t FWidth = 1;
+  TPenStyle FStyle = psSolid;
+};
+
+enum class TBrushStyle : uint8_t { bsSolid, bsClear };
+using enum TBrushStyle;
+
+class TBrush : public TGraphicsObject {
+ public:
+  TColor Color() const { return FColor; }
+  void SetColor(TColor V) { if (V != FColor) { FColor = V; Changed(); } }
+  TBrushStyle Style() const { return FStyle; }
+  void SetStyle(TBrushStyle V) { if (V != FStyle) { FStyle = V; Changed(); } }
+  void Assign(const TBrush& O) { FColor = O.FColor; FStyle = O.FStyle; Changed(); }
+
+ private:
+  TColor FColor = clWhite;
+  TBrushStyle FStyle = bsSolid;
+};
+
+enum class TFontStyleItem : uint8_t { fsBold, fsItalic, fsUnderline, fsStrikeOut };
+using enum TFontStyleItem;
+using TFontStyles = uint8_t;  // bit (1 << fsX)
+inline constexpr TFontStyles FontStyleBit(TFontStyleItem I) { return static_cast<TFontStyles>(1u << static_cast<unsigned>(I)); }
+
+using TFontCharset = uint8_t;
+inline constexpr TFontCharset ANSI_CHARSET = 0;
+inline constexpr TFontCharset DEFAULT_CHARSET = 1;
+inline constexpr TFontCharset SHIFTJIS_CHARSET = 128;
+
+class TFont : public TGraphicsObject {
+ public:
+  const std::string& Name() const { return FName; }
+  void SetName(const std::string& V) { if (V != FName) { FName = V; Changed(); } }
+  // Negative: character height in pixels; positive: cell height in pixels.
+  int32_t Height() const { return FHeight; }
+  void SetHeight(int32_t V) { if (V != FHeight) { FHeight = V; Changed(); } }
+  // Points at 96 pixels an inch.
+  int32_t Size() const;
+  void SetSize(int32_t Points);
+  TColor Color() const { return FColor; }
+  void SetColor(TColor V) { if (V != FColor) { FColor = V; Changed(); } }
+  TFontStyles Style() const { return FStyle; }
+  void SetStyle(TFontStyles V) { if (V != FStyle) { FStyle = V; Changed(); } }
+  TFontCharset Charset() const { return FCharset; }
+  void SetCharset(TFontCharset V) { if (V != FCharset) { FCharset = V; Changed(); } }
+  void Assign(const TFont& O);
+  bool SameAs(const TFont& O) const;
+
+ private:
+  std::string FName = "MS UI Gothic";
+  int32_t FHeight = -12;
+  TColor FColor = clWindowText;
+  TFontStyles FStyle = 0;
+  TFontCharset FCharset = DEFAULT_CHARSET;
+};
+
+// Loads the platform's font aliases (the Japanese UI font names to installed fonts)
+// into fontconfig. Runs once; any text call does it first. Returns false, with the
+// reason in Error, when fontconfig refused the file.
+bool LoadFontAliases(std::string* Error = nullptr);
+
+// A drawing surface: a Cairo context bound for the length of one paint, with pen,
+// brush and font that persist between paints.
+class TCanvas {
+ public:
+  TCanvas();
+  ~TCanvas();
+  TCanvas(const TCanvas&) = delete;
+  TCanvas& operator=(const TCanvas&) = delete;
+
+  TPen& Pen() { return FPen; }
+  TBrush& Brush() { return FBrush; }
+  TFont& Font() { return FFont; }
+
+  // Binds the canvas to Cr with the origin of its coordinates at Origin (in Cr's
+  // device space) and drawing clipped to Clip (canvas coordinates). The caller keeps
+  // Cr alive until EndPaint.
+  void BeginPaint(cairo_t* Cr, TPoint Origin, const TRect& Clip);
+  void EndPaint();
+  bool Painting() const { return FCr != nullptr; }
+  cairo_t* Handle() const { return FCr; }
+  // Canvas coordinates of the area drawing may reach.
+  TRect ClipRect() const { return FClip; }
+
+  // Outlined with the pen and filled with the brush, the GDI way: the box's right and
+  // bottom edges are exclusive, a wide pen straddles the outline.
+  void Rectangle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2);
+  void Rectangle(const TRect& R) { Rectangle(R.Left, R.Top, R.Right, R.Bottom); }
+  void Ellipse(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2);
+  void Ellipse(const TRect& R) { Ellipse(R.Left, R.Top, R.Right, R.Bottom); }
+  // Fills with the brush, no outline; right and bottom exclusive.
+  void FillRect(const TRect& R);
+  // One-pixel frame in the brush colour.
+  void FrameRect(const TRect& R);
+  void MoveTo(int32_t X, int32_t Y);
+  // A line from the pen position to (X, Y), excluding the last pixel.
+  void LineTo(int32_t X, int32_t Y);
+  TPoint PenPos() const { return FPenPos; }
+
+  // Text in the canvas font and font colour; (X, Y) is the top-left of the text's box.
+  void TextOut(int32_t X, int32_t Y, const std::string& Text);
+  // TextOut clipped to R.
+  void TextRect(const TRect& R, int32_t X, int32_t Y, const std::string& Text);
+  TSize TextExtent(const std::string& Text);
+  int32_t TextWidth(const std::string& Text) { return TextExtent(Text).cx; }
+  int32_t TextHeight(const std::string& Text) { return TextExtent(Text).cy; }
+
+ private:
+  cairo_t* FCr = nullptr;
+  TPoint FOrigin;
+  TRect FClip;
+  TPoint FPenPos;
+  TPen FPen;
+  TBrush FBrush;
+  TFont FFont;
+};
+
+// Draws the 3-D frame of panels and buttons: TopColor on the top and left edges,
+// BottomColor on the right and bottom, Width pixels deep; shrinks R by it.
+void Frame3D(TCanvas& Canvas, TRect& R, TColor TopColor, TColor BottomColor, int32_t Width);
+
+}  // namespace platform
