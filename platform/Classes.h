@@ -62,6 +62,11 @@ class TComponent : public TObject {
   void InsertComponent(TComponent* AComponent);
   void RemoveComponent(TComponent* AComponent);
 
+  // Asks to be told (through Notification with opRemove) when AComponent is destroyed,
+  // for references to components one does not own. Both sides hear of each other.
+  void FreeNotification(TComponent* AComponent);
+  void RemoveFreeNotification(TComponent* AComponent);
+
  protected:
   // Called on the owner when an owned component is inserted or removed (removal also
   // happens when it is destroyed by someone else).
@@ -74,6 +79,7 @@ class TComponent : public TObject {
   TComponent* FOwner = nullptr;
   std::unique_ptr<std::vector<TComponent*>> FComponents;  // made on the first insert
   std::unique_ptr<std::string> FName;                     // made on the first naming
+  std::unique_ptr<std::vector<TComponent*>> FFreeNotifies;  // made on first use
   bool FDestroying = false;
 };
 

@@ -206,6 +206,7 @@ class TControl : public TComponent {
   bool FVisible = true;
   bool FEnabled = true;
   bool FParentColor = true;
+  bool FClicked = false;  // a left press on this control awaits its release
 };
 
 // A windowless control with a canvas of its own (made on first use) and a Paint.
@@ -227,7 +228,7 @@ class TGraphicControl : public TControl {
 
 // A container with a window of its own (a number in the handle table, made on first
 // read of Handle), children, focus and a font.
-class TWinControl : public TControl {
+class TWinControl : public TControl, private TGraphicsObserver {
  public:
   explicit TWinControl(TComponent* AOwner);
   ~TWinControl() override;
@@ -284,6 +285,8 @@ class TWinControl : public TControl {
   virtual void DestroyHandle();
   void InsertControl(TControl* AControl);
   void RemoveControl(TControl* AControl);
+  // Destroys every child, topmost windowed first, then the windowless ones from the top.
+  void DestroyChildren();
   void MoveToFront(TControl* AControl);
   void MoveToBack(TControl* AControl);
   void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -292,6 +295,7 @@ class TWinControl : public TControl {
   TCanvas& WindowCanvas();
 
  private:
+  void GraphicsChanged(TGraphicsObject* Sender) override;
   std::vector<TControl*> FControls;
   std::vector<TWinControl*> FWinControls;
   std::unique_ptr<TFont> FFont;

@@ -169,6 +169,9 @@ class TCustomForm : public TScrollingWinControl {
   void InvalidateClientRect(const TRect& R);
 
   TInputRouter& Router() { return *FRouter; }
+  // Forgets every reference the form's input and focus hold to Control or anything
+  // inside it; called when a control leaves the form or is destroyed.
+  void ControlRemoved(TControl* Control);
   // The router's capture holder, or null.
   TControl* CaptureControl() const;
   // Pointer shape now asked of the backend.
@@ -183,13 +186,16 @@ class TCustomForm : public TScrollingWinControl {
   void VisibleChanging() override;
   void CaptionChanged() override;
   virtual void DoCreate();
+  // The kind of backend window the form gets.
+  virtual WindowKind FormWindowKind() const { return WindowKind::Normal; }
 
  private:
   friend class TControl;
   friend class TWinControl;
   friend class TApplication;
   void PlaceOnScreen();
-  void ResizeBuffer();
+  // The backend went away: drop the window without asking it to destroy anything.
+  void ForgetWindow();
 
   std::unique_ptr<TInputRouter> FRouter;
   std::unique_ptr<TPainter> FPainter;
@@ -278,11 +284,17 @@ class TApplication : public TComponent {
 
   void SetFormResourceLoader(TFormResourceLoader Loader) { FLoader = std::move(Loader); }
 
+  // Sees every input event before the forms do; returning true consumes it. Used by
+  // open popup menus, which close on a press elsewhere or Escape.
+  using TInputFilter = std::function<bool(const InputEvent& Event)>;
+  void SetInputFilter(TInputFilter Filter) { FInputFilter = std::move(Filter); }
+
   // Posted messages, dispatched in order by the loop and ProcessMessages.
   void PostToQueue(HWND Window, const TMessage& Message);
   size_t PendingPosted() const { return FPosted.size(); }
 
  private:
+  friend class TCustomForm;
   void FinishCreateForm(TCustomForm* Form);
   // One round of dispatch; true when anything was done.
   bool DispatchPending(int32_t WaitMs);
@@ -299,6 +311,7 @@ class TApplication : public TComponent {
   TCustomForm* FMainForm = nullptr;
   TExceptionEvent FOnException;
   TFormResourceLoader FLoader;
+  TInputFilter FInputFilter;
   std::string FTitle;
   bool FMainFormOnTaskBar = false;
   bool FTerminated = false;

@@ -19,3 +19,8 @@ bool ClipCursor(const TRect* Rect);
 bool GetClipCursor(TRect* Rect);
 
 }  // namespace platform
+
+namespace platform {
+// Forgets the confinement without telling a backend (used when the backend changes).
+void ResetCursorClip();
+}  // namespace platform

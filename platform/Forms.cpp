@@ -1,0 +1,502 @@
+#include "platform/Forms.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <unordered_map>
+
+#include "platform/InputRouter.h"
+#include "platform/Painter.h"
+#include "platform/Windows.h"
+#include "platform/backends/headless/HeadlessBackend.h"
+
+namespace platform {
+
+namespace {
+
+std::unordered_map<WindowId, TCustomForm*>& WindowTable() {
+  static std::unordered_map<WindowId, TCustomForm*> Table;
+  return Table;
+}
+
+int32_t Clamp32(int64_t V) { return static_cast<int32_t>(std::clamp<int64_t>(V, INT32_MIN, INT32_MAX)); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------
+// Scroll bars and scrolling containers
+
+int32_t TControlScrollBar::MaxPosition() const {
+  const int32_t Client = FKind == sbHorizontal ? FControl->ClientWidth() : FControl->ClientHeight();
+  return Clamp32(std::max<int64_t>(0, int64_t{FRange} - Client));
+}
+
+void TControlScrollBar::SetPosition(int32_t V) {
+  const int32_t New = std::clamp(V, 0, MaxPosition());
+  if (New == FPosition) return;
+  const int32_t Delta = Clamp32(int64_t{FPosition} - New);
+  FPosition = New;
+  if (FKind == sbHorizontal)
+    FControl->ScrollBy(Delta, 0);
+  else
+    FControl->ScrollBy(0, Delta);
+}
+
+void TControlScrollBar::SetRange(int32_t V) {
+  // A range set by hand ends automatic ranges (without zeroing them as switching
+  // AutoScroll off does).
+  FControl->FAutoScroll = false;
+  FRange = std::max(0, V);
+  SetPosition(FPosition);
+}
+
+TScrollingWinControl::TScrollingWinControl(TComponent* AOwner)
+    : TWinControl(AOwner), FHorzScrollBar(this, sbHorizontal), FVertScrollBar(this, sbVertical) {}
+
+void TScrollingWinControl::SetAutoScroll(bool V) {
+  if (V == FAutoScroll) return;
+  FAutoScroll = V;
+  if (V) {
+    CalcAutoRange();
+  } else {
+    FHorzScrollBar.FRange = 0;
+    FVertScrollBar.FRange = 0;
+    FHorzScrollBar.SetPosition(FHorzScrollBar.FPosition);
+    FVertScrollBar.SetPosition(FVertScrollBar.FPosition);
+  }
+}
+
+void TScrollingWinControl::ScrollBy(int32_t DeltaX, int32_t DeltaY) {
+  if (DeltaX == 0 && DeltaY == 0) return;
+  FScrolling = true;
+  struct Reset {
+    bool& F;
+    ~Reset() { F = false; }
+  } ResetOnExit{FScrolling};
+  // By index: a child's SetBounds may run code that edits the list.
+  for (int I = 0; I < ControlCount(); ++I) {
+    TControl* C = Controls(I);
+    C->SetBounds(WrapAdd(C->Left(), DeltaX), WrapAdd(C->Top(), DeltaY), C->Width(), C->Height());
+  }
+}
+
+void TScrollingWinControl::CalcAutoRange() {
+  int64_t H = 0, V = 0;
+  for (int I = 0; I < ControlCount(); ++I) {
+    TControl* C = Controls(I);
+    if (!C->Visible()) continue;
+    H = std::max(H, int64_t{C->Left()} + C->Width() + FHorzScrollBar.FPosition);
+    V = std::max(V, int64_t{C->Top()} + C->Height() + FVertScrollBar.FPosition);
+  }
+  FHorzScrollBar.FRange = Clamp32(H);
+  FVertScrollBar.FRange = Clamp32(V);
+  FHorzScrollBar.SetPosition(FHorzScrollBar.FPosition);
+  FVertScrollBar.SetPosition(FVertScrollBar.FPosition);
+}
+
+void TScrollingWinControl::ChildBoundsChanged(TControl* AControl) {
+  TWinControl::ChildBoundsChanged(AControl);
+  if (FAutoScroll && !FScrolling) CalcAutoRange();
+}
+
+TScrollBox::TScrollBox(TComponent* AOwner) : TScrollingWinControl(AOwner) {
+  SetBounds(0, 0, 185, 41);
+  SetParentColor(true);
+}
+
+// ---------------------------------------------------------------------------------
+// Forms
+
+TCustomForm::TCustomForm(TComponent* AOwner)
+    : TScrollingWinControl(AOwner), FRouter(std::make_unique<TInputRouter>(this)),
+      FPainter(std::make_unique<TPainter>(this)) {
+  SetVisible(false);
+  SetColor(clBtnFace);
+  SetBounds(0, 0, 320, 240);
+  SetAutoScroll(false);
+}
+
+TCustomForm::~TCustomForm() {
+  BeginDestroy();
+  if (FOnDestroy) {
+    try {
+      FOnDestroy(this);
+    } catch (const std::exception& E) {
+      Application->HandleException(this, E);
+    }
+  }
+  if (Application->MainForm() == this) Application->FMainForm = nullptr;
+  // Children and owned components go while the router and painter still exist, as
+  // their teardown reports to them.
+  DestroyChildren();
+  DestroyComponents();
+  DestroyHandle();
+}
+
+TCustomForm* TCustomForm::FromWindow(WindowId Window) {
+  auto It = WindowTable().find(Window);
+  return It == WindowTable().end() ? nullptr : It->second;
+}
+
+void TCustomForm::SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight) {
+  const bool Changed = ALeft != Left() || ATop != Top() || AWidth != Width() || AHeight != Height();
+  const bool Resized = AWidth != Width() || AHeight != Height();
+  TScrollingWinControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+  if (!Changed || FWindow == kNoWindow) return;
+  if (Resized) {
+    FPainter->BufferChanged();
+    FPainter->InvalidateAll();
+  }
+  Application->GetBackend().SetClientScreenRect(FWindow, Bounds(Left(), Top(), std::max(1, Width()), std::max(1, Height())));
+}
+
+TRect TCustomForm::GetClientRect() const { return TRect{0, 0, Width(), Height()}; }
+void TCustomForm::SetClientWidth(int32_t V) { SetWidth(V); }
+void TCustomForm::SetClientHeight(int32_t V) { SetHeight(V); }
+
+void TCustomForm::SetActiveControl(TWinControl* Control) {
+  if (Control == FActiveControl) return;
+  if (Control && (Control == this || GetParentForm(Control) != this || !Control->CanFocus()))
+    throw EInvalidOperation("Cannot focus a disabled or invisible window");
+  TWinControl* Old = FActiveControl;
+  FActiveControl = Control;
+  if (Old) Old->Invalidate();
+  if (Control) Control->Invalidate();
+}
+
+void TCustomForm::SetBorderIcons(TBorderIcons V) { FBorderIcons = V; }
+
+void TCustomForm::CreateHandle() {
+  TScrollingWinControl::CreateHandle();
+  if (FWindow != kNoWindow) return;
+  WindowParams P;
+  P.Title = Caption();
+  P.ClientScreenRect = Bounds(Left(), Top(), std::max(1, Width()), std::max(1, Height()));
+  P.Resizable = FBorderStyle == TFormBorderStyle::bsSizeable || FBorderStyle == TFormBorderStyle::bsSizeToolWin;
+  const bool SysMenu = (FBorderIcons & BorderIconBit(biSystemMenu)) != 0;
+  P.CloseBox = SysMenu;
+  P.MinimizeBox = SysMenu && (FBorderIcons & BorderIconBit(biMinimize)) != 0;
+  P.MaximizeBox = SysMenu && (FBorderIcons & BorderIconBit(biMaximize)) != 0;
+  P.Kind = FormWindowKind();
+  FWindow = Application->GetBackend().CreateWindow(P);
+  WindowTable()[FWindow] = this;
+  FPainter->BufferChanged();
+  FPainter->InvalidateAll();
+}
+
+void TCustomForm::DestroyHandle() {
+  if (FWindow != kNoWindow) {
+    WindowTable().erase(FWindow);
+    if (Application->HasBackend()) Application->GetBackend().DestroyWindow(FWindow);
+    FWindow = kNoWindow;
+    FPainter->BufferChanged();
+  }
+  TScrollingWinControl::DestroyHandle();
+}
+
+void TCustomForm::ForgetWindow() {
+  if (FWindow != kNoWindow) WindowTable().erase(FWindow);
+  FWindow = kNoWindow;
+  FShowing = false;
+  FPainter->BufferChanged();
+}
+
+void TCustomForm::PlaceOnScreen() {
+  if (FPlaced) return;
+  FPlaced = true;
+  Backend& B = Application->GetBackend();
+  const bool Centre = FPosition == poScreenCenter || FPosition == poDesktopCenter ||
+                      (FPosition == poMainFormCenter && (Application->MainForm() == this || !Application->MainForm()));
+  if (Centre) {
+    const TSize S = B.ScreenSize();
+    const TRect Work = B.WorkArea();
+    int32_t X = (S.cx - Width()) / 2;
+    int32_t Y = (S.cy - Height()) / 2;
+    if (X < Work.Left) X = Work.Left;
+    if (Y < Work.Top) Y = Work.Top;
+    SetBounds(X, Y, Width(), Height());
+  } else if (FPosition == poMainFormCenter || FPosition == poOwnerFormCenter) {
+    if (TCustomForm* M = Application->MainForm()) {
+      SetBounds(M->Left() + (M->Width() - Width()) / 2, M->Top() + (M->Height() - Height()) / 2, Width(), Height());
+    }
+  }
+}
+
+void TCustomForm::Show() {
+  Handle();
+  PlaceOnScreen();
+  if (!Visible()) SetVisible(true);
+  if (!FShowing) {
+    FShowing = true;
+    Application->GetBackend().ShowWindow(FWindow, true);
+    FPainter->InvalidateAll();
+  }
+}
+
+void TCustomForm::Close() {
+  if (FOnClose) FOnClose(this);
+  if (FShowing && FWindow != kNoWindow) Application->GetBackend().ShowWindow(FWindow, false);
+  FShowing = false;
+  if (Visible()) SetVisible(false);
+  if (Application->MainForm() == this) Application->Terminate();
+}
+
+void TCustomForm::VisibleChanging() {}
+
+void TCustomForm::CaptionChanged() {
+  if (FWindow != kNoWindow) Application->GetBackend().SetWindowTitle(FWindow, Caption());
+}
+
+void TCustomForm::AfterConstruction() { DoCreate(); }
+
+void TCustomForm::DoCreate() {
+  if (FOnCreate) FOnCreate(this);
+}
+
+void TCustomForm::WndProc(TMessage& Message) {
+  if (Message.Msg == WM_CLOSE) {
+    Close();
+    return;
+  }
+  TScrollingWinControl::WndProc(Message);
+}
+
+void TCustomForm::Notification(TComponent* AComponent, TOperation Operation) {
+  TScrollingWinControl::Notification(AComponent, Operation);
+}
+
+void TCustomForm::PaintWindow(TCanvas& Canvas) { TScrollingWinControl::PaintWindow(Canvas); }
+
+void TCustomForm::ControlRemoved(TControl* Control) {
+  FRouter->ControlRemoved(Control);
+  for (TControl* C = FActiveControl; C; C = C->Parent()) {
+    if (C == Control) {
+      FActiveControl = nullptr;
+      break;
+    }
+  }
+}
+
+void TCustomForm::HandleInput(const InputEvent& Event) {
+  switch (Event.Kind) {
+    case InputKind::MouseMove:
+    case InputKind::MouseDown:
+    case InputKind::MouseUp: FRouter->HandleMouse(Event); break;
+    case InputKind::KeyDown:
+    case InputKind::KeyUp: FRouter->HandleKey(Event); break;
+    case InputKind::Resized: {
+      FPainter->BufferChanged();
+      // The window already has the new size; store it without asking for it again.
+      const WindowId W = FWindow;
+      FWindow = kNoWindow;
+      struct Restore {
+        TCustomForm* F;
+        WindowId W;
+        ~Restore() { F->FWindow = W; }
+      } RestoreOnExit{this, W};
+      SetBounds(Left(), Top(), Event.Size.cx, Event.Size.cy);
+      FPainter->InvalidateAll();
+      break;
+    }
+    case InputKind::Moved: {
+      const WindowId W = FWindow;
+      FWindow = kNoWindow;
+      struct Restore {
+        TCustomForm* F;
+        WindowId W;
+        ~Restore() { F->FWindow = W; }
+      } RestoreOnExit{this, W};
+      SetBounds(Event.Pos.X, Event.Pos.Y, Width(), Height());
+      break;
+    }
+    case InputKind::CloseRequest: Perform(WM_CLOSE, 0, 0); break;
+    case InputKind::Expose: FPainter->InvalidateAll(); break;
+    case InputKind::FocusLost:
+    case InputKind::Wake: break;
+  }
+}
+
+void TCustomForm::PaintDirty() {
+  if (FWindow == kNoWindow || !FShowing) return;
+  FPainter->PaintDirty();
+}
+
+bool TCustomForm::HasDirty() const { return FPainter->HasDirty(); }
+
+void TCustomForm::InvalidateClientRect(const TRect& R) { FPainter->Invalidate(R); }
+
+TControl* TCustomForm::CaptureControl() const { return FRouter->Capture(); }
+
+void TCustomForm::UpdateCursor() { FRouter->UpdateCursor(); }
+
+TCustomForm* GetParentForm(const TControl* Control, bool ATopForm) {
+  TCustomForm* Found = nullptr;
+  for (const TControl* C = Control; C; C = C->Parent()) {
+    if (auto* F = dynamic_cast<const TCustomForm*>(C)) {
+      Found = const_cast<TCustomForm*>(F);
+      if (!ATopForm) return Found;
+    }
+  }
+  return Found;
+}
+
+// ---------------------------------------------------------------------------------
+// The application
+
+namespace {
+TApplication* MakeApplication() {
+  static TApplication App(nullptr);
+  return &App;
+}
+}  // namespace
+
+TApplication* Application = MakeApplication();
+
+TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {}
+
+TApplication::~TApplication() {
+  DestroyComponents();
+  FBackend.reset();
+}
+
+Backend& TApplication::GetBackend() {
+  if (!FBackend) FBackend = std::make_unique<HeadlessBackend>();
+  return *FBackend;
+}
+
+void TApplication::SetBackend(std::unique_ptr<Backend> NewBackend) {
+  DestroyComponents();
+  // Forms that outlive the switch keep their handles but lose their windows.
+  std::vector<TCustomForm*> Left;
+  for (auto& [W, F] : WindowTable()) Left.push_back(F);
+  for (TCustomForm* F : Left) F->ForgetWindow();
+  WindowTable().clear();
+  FPosted.clear();
+  ResetCursorClip();
+  FMainForm = nullptr;
+  FTerminated = false;
+  FInputFilter = {};
+  FBackend = std::move(NewBackend);
+}
+
+void TApplication::Initialize() {}
+
+void TApplication::FinishCreateForm(TCustomForm* Form) {
+  if (FLoader) FLoader(Form);
+  Form->AfterConstruction();
+  if (!FMainForm) FMainForm = Form;
+}
+
+void TApplication::Run() {
+  if (!FMainForm) return;
+  FRunning = true;
+  struct Stop {
+    bool& F;
+    ~Stop() { F = false; }
+  } StopOnExit{FRunning};
+  try {
+    FMainForm->Show();
+  } catch (const std::exception& E) {
+    HandleException(FMainForm, E);
+  }
+  Backend& B = GetBackend();
+  InputEvent Event;
+  while (!FTerminated) {
+    while (!FTerminated && B.WaitEvent(Event, 0)) DispatchEvent(Event);
+    if (FTerminated) break;
+    if (!FPosted.empty()) {
+      DispatchPosted();
+      continue;
+    }
+    PaintAll();
+    if (FTerminated || !FPosted.empty()) continue;
+    if (B.WaitEvent(Event, -1))
+      DispatchEvent(Event);
+    else if (FPosted.empty())
+      break;  // the backend has no more input to give (a headless script ran out)
+  }
+  // The windows go after the loop, never inside a handler.
+  DestroyComponents();
+  FMainForm = nullptr;
+}
+
+void TApplication::ProcessMessages() {
+  Backend& B = GetBackend();
+  InputEvent Event;
+  for (;;) {
+    bool Any = false;
+    while (B.WaitEvent(Event, 0)) {
+      DispatchEvent(Event);
+      Any = true;
+    }
+    if (!FPosted.empty()) {
+      DispatchPosted();
+      Any = true;
+    }
+    if (!Any) break;
+  }
+  PaintAll();
+}
+
+void TApplication::DispatchEvent(const InputEvent& Event) {
+  try {
+    if (FInputFilter && FInputFilter(Event)) return;
+    if (TCustomForm* F = TCustomForm::FromWindow(Event.Window)) F->HandleInput(Event);
+  } catch (const std::exception& E) {
+    HandleException(this, E);
+  } catch (...) {
+    HandleUnknownException(this);
+  }
+}
+
+void TApplication::DispatchPosted() {
+  // Only what waits now; messages posted by these handlers wait for the next round.
+  size_t N = FPosted.size();
+  while (N-- > 0 && !FPosted.empty()) {
+    Posted P = FPosted.front();
+    FPosted.pop_front();
+    TWinControl* Target = TWinControl::FindControl(P.Window);
+    if (!Target) continue;
+    try {
+      Target->WndProc(P.Message);
+    } catch (const std::exception& E) {
+      HandleException(Target, E);
+    } catch (...) {
+      HandleUnknownException(Target);
+    }
+  }
+}
+
+void TApplication::PaintAll() {
+  std::vector<TCustomForm*> Forms;
+  for (auto& [W, F] : WindowTable()) Forms.push_back(F);
+  for (TCustomForm* F : Forms) {
+    if (TCustomForm::FromWindow(F->Window()) != F) continue;  // gone meanwhile
+    try {
+      F->PaintDirty();
+    } catch (const std::exception& E) {
+      HandleException(F, E);
+    } catch (...) {
+      HandleUnknownException(F);
+    }
+  }
+}
+
+void TApplication::HandleException(TObject* Sender, const std::exception& E) {
+  if (FOnException) {
+    FOnException(Sender, E);
+    return;
+  }
+  std::fprintf(stderr, "Exception: %s\n", E.what());
+}
+
+void TApplication::HandleUnknownException(TObject* Sender) {
+  const std::runtime_error E("an exception of unknown type");
+  HandleException(Sender, E);
+}
+
+void TApplication::PostToQueue(HWND Window, const TMessage& Message) {
+  FPosted.push_back(Posted{Window, Message});
+  if (FBackend) FBackend->Wake();
+}
+
+}  // namespace platform

@@ -1,0 +1,159 @@
+#include "platform/Painter.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/Forms.h"
+
+namespace platform {
+
+namespace {
+
+cairo_rectangle_int_t ToCairo(const TRect& R) { return {R.Left, R.Top, R.Width(), R.Height()}; }
+
+// A control's normalised area in its parent's client coordinates, computed wide.
+bool AreaOf(const TControl* C, TPoint Origin, cairo_rectangle_int_t& Out) {
+  int64_t L = int64_t{Origin.X} + C->Left(), T = int64_t{Origin.Y} + C->Top();
+  int64_t R = L + C->Width(), B = T + C->Height();
+  if (R < L) std::swap(L, R);
+  if (B < T) std::swap(T, B);
+  // Far outside any buffer: clamp to a range cairo's int rectangles hold.
+  constexpr int64_t kLimit = 1 << 28;
+  L = std::clamp<int64_t>(L, -kLimit, kLimit);
+  T = std::clamp<int64_t>(T, -kLimit, kLimit);
+  R = std::clamp<int64_t>(R, -kLimit, kLimit);
+  B = std::clamp<int64_t>(B, -kLimit, kLimit);
+  if (R <= L || B <= T) return false;
+  Out = {static_cast<int>(L), static_cast<int>(T), static_cast<int>(R - L), static_cast<int>(B - T)};
+  return true;
+}
+
+bool Intersect(cairo_rectangle_int_t& A, const cairo_rectangle_int_t& B) {
+  const int L = std::max(A.x, B.x), T = std::max(A.y, B.y);
+  const int R = std::min(A.x + A.width, B.x + B.width), Bo = std::min(A.y + A.height, B.y + B.height);
+  if (R <= L || Bo <= T) return false;
+  A = {L, T, R - L, Bo - T};
+  return true;
+}
+
+}  // namespace
+
+TPainter::TPainter(TCustomForm* AForm) : FForm(AForm), FDirty(cairo_region_create()) {}
+
+TPainter::~TPainter() {
+  cairo_region_destroy(FDirty);
+  if (FSurface) cairo_surface_destroy(FSurface);
+}
+
+void TPainter::Invalidate(const TRect& R) {
+  const TRect Clip = IntersectRect(R, FForm->GetClientRect());
+  if (Clip.IsEmpty()) return;
+  const cairo_rectangle_int_t CR = ToCairo(Clip);
+  cairo_region_union_rectangle(FDirty, &CR);
+}
+
+void TPainter::InvalidateAll() { Invalidate(FForm->GetClientRect()); }
+
+bool TPainter::HasDirty() const { return !cairo_region_is_empty(FDirty); }
+
+void TPainter::BufferChanged() {
+  if (FSurface) cairo_surface_destroy(FSurface);
+  FSurface = nullptr;
+  FBuffer = PixelBuffer{};
+}
+
+void TPainter::PaintDirty() {
+  if (FPainting || cairo_region_is_empty(FDirty)) return;
+  const WindowId Window = FForm->Window();
+  if (Window == kNoWindow) return;
+  Backend& B = Application->GetBackend();
+  const PixelBuffer Buf = B.Buffer(Window);
+  if (!Buf.Data || Buf.Width <= 0 || Buf.Height <= 0) return;
+  if (!FSurface || Buf.Data != FBuffer.Data || Buf.Width != FBuffer.Width || Buf.Height != FBuffer.Height ||
+      Buf.Stride != FBuffer.Stride) {
+    if (FSurface) cairo_surface_destroy(FSurface);
+    FSurface = cairo_image_surface_create_for_data(Buf.Data, CAIRO_FORMAT_RGB24, Buf.Width, Buf.Height, Buf.Stride);
+    FBuffer = Buf;
+  }
+
+  // Take the region: what becomes dirty while painting waits for the next cycle.
+  cairo_region_t* Region = FDirty;
+  FDirty = cairo_region_create();
+  const cairo_rectangle_int_t BufRect{0, 0, Buf.Width, Buf.Height};
+  cairo_region_intersect_rectangle(Region, &BufRect);
+  struct Cleanup {
+    TPainter* P;
+    cairo_region_t* R;
+    ~Cleanup() {
+      cairo_region_destroy(R);
+      P->FPainting = false;
+    }
+  } CleanupOnExit{this, Region};
+  if (cairo_region_is_empty(Region)) return;
+  FPainting = true;
+
+  cairo_t* Cr = cairo_create(FSurface);
+  struct DestroyCr {
+    cairo_t* C;
+    ~DestroyCr() { cairo_destroy(C); }
+  } DestroyOnExit{Cr};
+  const int N = cairo_region_num_rectangles(Region);
+  std::vector<TRect> Rects(static_cast<size_t>(N));
+  for (int I = 0; I < N; ++I) {
+    cairo_rectangle_int_t R;
+    cairo_region_get_rectangle(Region, I, &R);
+    cairo_rectangle(Cr, R.x, R.y, R.width, R.height);
+    Rects[static_cast<size_t>(I)] = Bounds(R.x, R.y, R.width, R.height);
+  }
+  cairo_clip(Cr);
+  cairo_rectangle_int_t Extents;
+  cairo_region_get_extents(Region, &Extents);
+  PaintWinControl(FForm, Cr, TPoint{0, 0}, Bounds(Extents.x, Extents.y, Extents.width, Extents.height), Region);
+  cairo_surface_flush(FSurface);
+  B.Present(Window, Rects.data(), N);
+}
+
+void TPainter::PaintWinControl(TWinControl* W, cairo_t* Cr, TPoint Origin, const TRect& Clip,
+                               cairo_region_t* Region) {
+  // Clip is in form coordinates; each control gets it in its own.
+  const cairo_rectangle_int_t ClipC = ToCairo(Clip);
+  cairo_save(Cr);
+  W->PaintControl(Cr, Origin, Bounds(Clip.Left - Origin.X, Clip.Top - Origin.Y, Clip.Width(), Clip.Height()));
+  cairo_restore(Cr);
+
+  // By index and re-checked: a Paint may move, hide, restack or remove controls. What
+  // it changes is dirty again and painted next cycle.
+  const auto& Graphics = W->GraphicControls();
+  for (size_t I = 0; I < Graphics.size(); ++I) {
+    TControl* C = Graphics[I];
+    if (!C->Visible()) continue;
+    cairo_rectangle_int_t Area;
+    if (!AreaOf(C, Origin, Area) || !Intersect(Area, ClipC)) continue;
+    if (cairo_region_contains_rectangle(Region, &Area) == CAIRO_REGION_OVERLAP_OUT) continue;
+    cairo_save(Cr);
+    cairo_rectangle(Cr, Area.x, Area.y, Area.width, Area.height);
+    cairo_clip(Cr);
+    const TPoint CO{WrapAdd(Origin.X, C->Left()), WrapAdd(Origin.Y, C->Top())};
+    C->PaintControl(Cr, CO, Bounds(Area.x - CO.X, Area.y - CO.Y, Area.width, Area.height));
+    cairo_restore(Cr);
+  }
+
+  const auto& Wins = W->WinControls();
+  for (size_t I = 0; I < Wins.size(); ++I) {
+    TWinControl* C = Wins[I];
+    if (!C->Visible()) continue;
+    cairo_rectangle_int_t Area;
+    if (!AreaOf(C, Origin, Area) || !Intersect(Area, ClipC)) continue;
+    if (cairo_region_contains_rectangle(Region, &Area) == CAIRO_REGION_OVERLAP_OUT) continue;
+    cairo_save(Cr);
+    cairo_rectangle(Cr, Area.x, Area.y, Area.width, Area.height);
+    cairo_clip(Cr);
+    const TPoint CO{WrapAdd(Origin.X, C->ClientOrigin().X), WrapAdd(Origin.Y, C->ClientOrigin().Y)};
+    PaintWinControl(C, Cr, CO, Bounds(Area.x, Area.y, Area.width, Area.height), Region);
+    cairo_restore(Cr);
+  }
+}
+
+}  // namespace platform

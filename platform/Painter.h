@@ -1,0 +1,43 @@
+// A form's paint cycle: the dirty region, and painting it back to front.
+#pragma once
+
+#include "platform/Backend.h"
+#include "platform/Controls.h"
+
+typedef struct _cairo_region cairo_region_t;
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace platform {
+
+class TCustomForm;
+
+class TPainter {
+ public:
+  explicit TPainter(TCustomForm* AForm);
+  ~TPainter();
+  TPainter(const TPainter&) = delete;
+  TPainter& operator=(const TPainter&) = delete;
+
+  // Adds R (form client coordinates) to the dirty region, clipped to the client area.
+  void Invalidate(const TRect& R);
+  void InvalidateAll();
+  bool HasDirty() const;
+  bool Painting() const { return FPainting; }
+  // Paints the dirty region and presents it. Areas made dirty while this runs wait for
+  // the next call.
+  void PaintDirty();
+  // The buffer changed size or place; the next paint wraps it anew.
+  void BufferChanged();
+
+ private:
+  void PaintWinControl(TWinControl* W, cairo_t* Cr, TPoint Origin, const TRect& Clip,
+                       cairo_region_t* Region);
+
+  TCustomForm* FForm;
+  cairo_region_t* FDirty;
+  cairo_surface_t* FSurface = nullptr;
+  PixelBuffer FBuffer;
+  bool FPainting = false;
+};
+
+}  // namespace platform
