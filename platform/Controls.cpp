@@ -29,9 +29,10 @@ const TNotifyEvent kNoNotifyEvent;
 const TContextPopupEvent kNoContextPopupEvent;
 const std::string kNoCaption;
 
+// Never destroyed: controls that die during static destruction still look it up.
 std::unordered_map<HWND, TWinControl*>& HandleTable() {
-  static std::unordered_map<HWND, TWinControl*> Table;
-  return Table;
+  static auto* Table = new std::unordered_map<HWND, TWinControl*>();
+  return *Table;
 }
 HWND NextHandle = 0x10;
 

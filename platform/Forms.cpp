@@ -13,9 +13,10 @@ namespace platform {
 
 namespace {
 
+// Never destroyed: forms that die during static destruction still look it up.
 std::unordered_map<WindowId, TCustomForm*>& WindowTable() {
-  static std::unordered_map<WindowId, TCustomForm*> Table;
-  return Table;
+  static auto* Table = new std::unordered_map<WindowId, TCustomForm*>();
+  return *Table;
 }
 
 int32_t Clamp32(int64_t V) { return static_cast<int32_t>(std::clamp<int64_t>(V, INT32_MIN, INT32_MAX)); }
