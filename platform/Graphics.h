@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/Classes.h"
@@ -112,8 +113,35 @@ class TFont : public TGraphicsObject {
 // reason in Error, when fontconfig refused the file.
 bool LoadFontAliases(std::string* Error = nullptr);
 
+// The alias file's text, as built into the library (the same text as fonts/fonts.conf).
+const char* FontAliasesConf();
+
+// Moderate-size ellipse outlines and fills are drawn from a shared cache of rasterised
+// masks, giving the very pixels Cairo gives when it draws them directly. Off: every
+// ellipse is drawn with Cairo directly. For tests and benchmarks; the UI thread only.
+void SetShapeCache(bool Enabled);
+bool ShapeCache();
+
 // A drawing surface: a Cairo context bound for the length of one paint, with pen,
 // brush and font that persist between paints.
+//
+// Pixel rules (drawing is aliased, so these are exact):
+// - A pen of width 0 or 1 is one pixel wide. A pen of width w centred on a pixel line c
+//   covers the pixels c - w div 2 .. c - w div 2 + w - 1; the outline of a box
+//   (X1, Y1)-(X2, Y2) runs on the pixel lines X1, X2 - 1, Y1 and Y2 - 1. With
+//   psInsideFrame the pen lies inside the box instead.
+// - Styled pens (psDash, psDot, psDashDot, psDashDotDot) are styled only at width 1;
+//   wider ones draw solid. psDot is one pixel on, one off; psDash 18 on, 6 off;
+//   psDashDot 9, 6, 3, 6; psDashDotDot 9, 3, 3, 3, 3, 3. A rectangle's pattern starts
+//   at its top-left pixel and runs clockwise. The gaps show the brush colour while the
+//   brush is bsSolid, and stay unpainted under bsClear.
+// - With psClear a rectangle or ellipse is filled one pixel smaller in width and height.
+// - An empty box (X1 = X2 or Y1 = Y2) draws nothing. An ellipse whose path has no width
+//   or no height draws its pen as a straight bar along the path.
+// - Shapes reaching more than 4,194,304 pixels outside the drawable area are beyond
+//   Cairo's coordinate range; rectangles and lines are cut to the area first and draw
+//   exactly, an ellipse that large is not drawn.
+// Drawing while no paint is bound does nothing (the pen position still moves).
 class TCanvas {
  public:
   TCanvas();
@@ -141,6 +169,8 @@ class TCanvas {
   void Rectangle(const TRect& R) { Rectangle(R.Left, R.Top, R.Right, R.Bottom); }
   void Ellipse(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2);
   void Ellipse(const TRect& R) { Ellipse(R.Left, R.Top, R.Right, R.Bottom); }
+  // A rectangle with corners rounded by ellipses X3 wide and Y3 high.
+  void RoundRect(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t X3, int32_t Y3);
   // Fills with the brush, no outline; right and bottom exclusive.
   void FillRect(const TRect& R);
   // One-pixel frame in the brush colour.
@@ -150,22 +180,29 @@ class TCanvas {
   void LineTo(int32_t X, int32_t Y);
   TPoint PenPos() const { return FPenPos; }
 
-  // Text in the canvas font and font colour; (X, Y) is the top-left of the text's box.
+  // Text in the canvas font and font colour; (X, Y) is the top-left of the text's box,
+  // which is first filled with the brush unless it is bsClear. The pen position moves
+  // to the end of the text.
   void TextOut(int32_t X, int32_t Y, const std::string& Text);
-  // TextOut clipped to R.
+  // TextOut clipped to R; with a bsSolid brush all of R is filled first.
   void TextRect(const TRect& R, int32_t X, int32_t Y, const std::string& Text);
   TSize TextExtent(const std::string& Text);
   int32_t TextWidth(const std::string& Text) { return TextExtent(Text).cx; }
   int32_t TextHeight(const std::string& Text) { return TextExtent(Text).cy; }
 
  private:
+  struct TTextLayout;
+  TTextLayout& TextLayout(const std::string& Text);
+
   cairo_t* FCr = nullptr;
   TPoint FOrigin;
   TRect FClip;
+  TRect FLimit;  // FClip cut to what the context can reach: drawing never leaves it
   TPoint FPenPos;
   TPen FPen;
   TBrush FBrush;
   TFont FFont;
+  std::unique_ptr<TTextLayout> FText;  // made by the first text call
 };
 
 // Draws the 3-D frame of panels and buttons: TopColor on the top and left edges,
