@@ -1,0 +1,18 @@
+// The few X11 calls the SDL backend makes on its windows' X windows. Kept in a unit of
+// their own because Xlib's macros (Expose, None, Status...) clash with the layer's names.
+// Every function does nothing for a window that is not an X11 one.
+#pragma once
+
+struct SDL_Window;
+
+namespace platform::sdl_x11 {
+
+// Asks the window manager (Motif hints) for exactly these frame functions and
+// decorations: a title bar with the system menu, a border that resizes when Resizable,
+// and the minimise, maximise and close boxes named.
+void SetFrameHints(SDL_Window* Window, bool Resizable, bool MinimizeBox, bool MaximizeBox, bool CloseBox);
+
+// Marks Window as belonging to Owner (WM_TRANSIENT_FOR), so that it stays above it.
+void SetOwner(SDL_Window* Window, SDL_Window* Owner);
+
+}  // namespace platform::sdl_x11
