@@ -1,0 +1,188 @@
+// The drag-resize element: a windowless control the user selects, moves and resizes
+// with the mouse, with its selection adornments (a dotted rubber band and eight grab
+// handles). Concrete shapes derive from TkxBaseDragResize and only draw, in
+// DrawRoutine, inside the draw frame the base computes.
+//
+// Handle index: 0 to 7 clockwise from the top-left corner (0 top-left, 1 top centre,
+// 2 top-right, 3 right centre, 4 bottom-right, 5 bottom centre, 6 bottom-left, 7 left
+// centre); -1 means none. Opposite handles differ by 4.
+//
+// An element stays with its first parent for its life: the adornments are created as
+// siblings in that parent at the first parenting and are never moved to another one.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/Controls.h"
+#include "platform/ExtCtrls.h"
+#include "platform/Messages.h"
+#include "platform/Types.h"
+
+namespace components {
+
+// Posted once per element to the window of its first parent; WParam is the element
+// (a TkxBaseDragResize*), LParam is 0. Nothing here handles it; a host window may.
+// The element may be gone by the time a host reads the message.
+inline constexpr platform::UINT WM_DRAGRESIZE_PARENTED = platform::WM_APP + 10;
+
+// Stand-in for a GDI+ bitmap, the alternative drawing target of DrawRoutine. Nothing
+// creates or draws on one; it exists so that the signature can carry it.
+class TGPBitmap {};
+
+class TkxBaseDragResize;
+
+// The dotted selection frame. It never answers the hit test, so the mouse and the
+// pointer shape belong to whatever lies below it.
+class TkxBaseRubberBand : public platform::TShape {
+ public:
+  explicit TkxBaseRubberBand(platform::TComponent* AOwner);
+  ~TkxBaseRubberBand() override;
+  const char* ClassName() const override { return "TkxBaseRubberBand"; }
+
+  void WndProc(platform::TMessage& Message) override;
+};
+
+// A square grab handle. While its element is selected it passes its press, move and
+// release on to the element's mouse hooks, with the point in parent coordinates.
+class TkxBaseGrabHandle : public platform::TShape {
+ public:
+  // AOwner is the element the handle belongs to; it owns the handle. Null is refused
+  // with std::invalid_argument.
+  explicit TkxBaseGrabHandle(TkxBaseDragResize* AOwner);
+  ~TkxBaseGrabHandle() override;
+  const char* ClassName() const override { return "TkxBaseGrabHandle"; }
+
+  void WndProc(platform::TMessage& Message) override;
+  void MouseDown(platform::TMouseButton Button, platform::TShiftState Shift, int32_t X, int32_t Y) override;
+  void MouseMove(platform::TShiftState Shift, int32_t X, int32_t Y) override;
+  void MouseUp(platform::TMouseButton Button, platform::TShiftState Shift, int32_t X, int32_t Y) override;
+
+ private:
+  friend class TkxBaseDragResize;
+  TkxBaseDragResize* FResizeBase;  // not owned; cleared if the element lets go of the handle
+};
+
+class TkxBaseDragResize : public platform::TGraphicControl {
+ public:
+  explicit TkxBaseDragResize(platform::TComponent* AOwner);
+  // Destroys the adornments while the element is still whole, and frees the pointer
+  // confinement of a drag that is cut short.
+  ~TkxBaseDragResize() override;
+  const char* ClassName() const override { return "TkxBaseDragResize"; }
+
+  // The first parent gets the adornments and the WM_DRAGRESIZE_PARENTED notice.
+  void SetParent(platform::TWinControl* AParent) override;
+  // Keeps the adornments in step with the bounds; with a parent and outside a mouse
+  // operation, a width or height of 0 or less becomes 1.
+  void SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight) override;
+  // Computes the draw frame (element coordinates plus the offsets), mirrored as the
+  // element has been turned inside out while InverseDisp is on. Draws nothing; with
+  // both targets null it returns at once and the frame keeps its last values.
+  virtual void DrawRoutine(platform::TCanvas* ACanvas, TGPBitmap* AGPBitmap, int32_t AOffsetX, int32_t AOffsetY);
+
+  void WndProc(platform::TMessage& Message) override;
+  void MouseDown(platform::TMouseButton Button, platform::TShiftState Shift, int32_t X, int32_t Y) override;
+  void MouseMove(platform::TShiftState Shift, int32_t X, int32_t Y) override;
+  void MouseUp(platform::TMouseButton Button, platform::TShiftState Shift, int32_t X, int32_t Y) override;
+  void DoContextPopup(platform::TPoint MousePos, bool& Handled) override;
+
+  // Forgets the mirroring gathered so far; the next frame is plain. No repaint.
+  void ResetInverseDisp();
+  // Raise (lower) the element, AControl if given, the rubber band and the handles
+  // together, handing the queue a turn after each handle. On an element that never had
+  // a parent only the element and AControl move. AControl should be a sibling.
+  void BringToFront(platform::TGraphicControl* AControl = nullptr);
+  void SendToBack(platform::TGraphicControl* AControl = nullptr);
+
+  // --- properties (OnDblClick and PopupMenu are TControl's own) ---
+  TkxBaseRubberBand* RubberBand() const { return FRubberBand; }
+  platform::TColor GrabBrushColor() const { return FGrabBrushColor; }
+  void SetGrabBrushColor(platform::TColor V);
+  int32_t GrabHandleSize() const { return FGrabHandleSize; }
+  void SetGrabHandleSize(int32_t V);
+  bool GrabCornerOnly() const { return FGrabCornerOnly; }
+  void SetGrabCornerOnly(bool V);
+  bool GrabHorzOnly() const { return FGrabHorzOnly; }
+  void SetGrabHorzOnly(bool V);
+  bool GrabVertOnly() const { return FGrabVertOnly; }
+  void SetGrabVertOnly(bool V);
+  platform::TRect DrawRect() const { return FDrawRect; }
+  int32_t DrawLeft() const { return FDrawLeft; }
+  int32_t DrawTop() const { return FDrawTop; }
+  int32_t DrawRight() const { return FDrawRight; }
+  int32_t DrawBottom() const { return FDrawBottom; }
+  int32_t DrawWidth() const { return FDrawWidth; }
+  int32_t DrawHeight() const { return FDrawHeight; }
+  bool Selected() const { return FSelected; }
+  void SetSelected(bool V);
+  bool MoveOnly() const { return FMoveOnly; }
+  void SetMoveOnly(bool V);
+  bool DispOnly() const { return FDispOnly; }
+  void SetDispOnly(bool V);
+  bool InverseDisp() const { return FInverseDisp; }
+  void SetInverseDisp(bool V) { FInverseDisp = V; }
+  bool Mousethrough() const { return FMousethrough; }
+  void SetMousethrough(bool V) { FMousethrough = V; }
+  bool AntiAliasing() const { return FAntiAliasing; }
+  void SetAntiAliasing(bool V);
+
+ protected:
+  // Turns a negative extent the right way out (remapping a grabbed handle), lays out
+  // the adornments and calls DrawRoutine(Canvas, null, 0, 0).
+  void Paint() override;
+  void Notification(platform::TComponent* AComponent, platform::TOperation Operation) override;
+
+ private:
+  friend class TkxBaseGrabHandle;
+  friend class TkxBaseRubberBand;
+  // Tests read and seed the internal state through this; it is defined only there.
+  friend struct TkxBaseDragResizeProbe;
+
+  // Clears whichever adornment entry refers to AComponent, which is leaving.
+  void ForgetAdornment(const platform::TComponent* AComponent);
+  void UpdateGrabHandles();
+  void CalcGrabPoints(platform::TRect R);
+  // The grid step; never below 1.
+  int32_t GridStep() const;
+  int32_t Snapped(int32_t V) const;
+  // True while one of this element's handles holds the mouse capture: the press being
+  // handled was passed on by it, in parent coordinates.
+  bool HandleHoldsCapture() const;
+
+  std::array<platform::TPoint, 8> FGrabPoints{};
+  std::array<TkxBaseGrabHandle*, 8> FGrabHandle{};
+  TkxBaseRubberBand* FRubberBand = nullptr;
+  int32_t FGrabHandleSize = 0;
+  platform::TColor FGrabBrushColor = 0;
+  bool FGrabCornerOnly = false;
+  bool FGrabHorzOnly = false;
+  bool FGrabVertOnly = false;
+  int32_t FGrabIndex = 0;
+  bool FOperateMouse = false;
+  bool FIsInSelfRect = false;
+  int32_t FCurrentX = 0;
+  int32_t FCurrentY = 0;
+  platform::TRect FDrawRect{};
+  int32_t FDrawLeft = 0;
+  int32_t FDrawTop = 0;
+  int32_t FDrawRight = 0;
+  int32_t FDrawBottom = 0;
+  int32_t FDrawWidth = 0;
+  int32_t FDrawHeight = 0;
+  bool FInverseHolz = false;
+  bool FInverseVert = false;
+  bool FSelected = false;
+  bool FMousethrough = false;
+  bool FMoveOnly = false;
+  bool FDispOnly = false;
+  bool FInverseDisp = false;
+  int32_t FZoomValue = 0;
+  bool FExitMouseEvent = false;
+  bool FAntiAliasing = false;
+  bool FEnabledUseMsg = false;
+  bool FParentIsScrBox = false;
+  bool FParentAutoScr = false;
+};
+
+}  // namespace components
