@@ -631,8 +631,10 @@ Json Parse(std::string_view Text, const std::string& Source) {
   } catch (const TParseWatch::TooDeep&) {
     throw EFormResourceError(Source + ": nested more than " + std::to_string(kMaxNesting) + " levels deep", "", "");
   } catch (const Json::exception& E) {
-    // e.g. a number too large for a double
-    throw EFormResourceError(Source + ": " + E.what(), "", "");
+    // e.g. a number too large for a double; nlohmann's "[json.exception...] " goes
+    std::string_view W(E.what());
+    if (!W.empty() && W.front() == '[' && W.find("] ") != std::string_view::npos) W.remove_prefix(W.find("] ") + 2);
+    throw EFormResourceError(Source + ": " + std::string(W), "", "");
   }
   if (const auto& D = Watch.FirstDuplicate()) {
     const auto [Object, Property] = LocateInDocument(Doc, D->Where, D->Key);
