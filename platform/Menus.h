@@ -10,6 +10,9 @@
 
 namespace platform {
 
+struct InputEvent;
+
+// One entry of a menu. The caption "-" makes it a separator line, which cannot be chosen.
 class TMenuItem : public TComponent {
  public:
   explicit TMenuItem(TComponent* AOwner) : TComponent(AOwner) {}
@@ -20,9 +23,10 @@ class TMenuItem : public TComponent {
   void SetEnabled(bool V) { FEnabled = V; }
   bool Visible() const { return FVisible; }
   void SetVisible(bool V) { FVisible = V; }
+  bool IsSeparator() const { return FCaption == "-"; }
   const TNotifyEvent& OnClick() const { return FOnClick; }
   void SetOnClick(TNotifyEvent E) { FOnClick = std::move(E); }
-  // Fires OnClick.
+  // Fires OnClick; a disabled item does nothing.
   virtual void Click();
 
  private:
@@ -37,6 +41,15 @@ class TPopupWindow;
 // A context menu. Items are owned by the menu. Popup fires OnPopup and shows the menu
 // at a screen point; a click on an item fires the item's OnClick, a click elsewhere or
 // Escape closes it.
+//
+// While open the menu sees every input event first:
+//   press in another window     closes the menu; the press and its release are eaten
+//   Escape                      closes the menu
+//   Up, Down / Enter            moves the highlight / chooses the highlighted item
+//   other keys                  eaten
+//   release on an enabled item  closes the menu, then (from the message queue) fires
+//                               the item's OnClick
+// At most one menu is open at a time; opening another closes it.
 class TPopupMenu : public TComponent {
  public:
   explicit TPopupMenu(TComponent* AOwner);
@@ -48,17 +61,23 @@ class TPopupMenu : public TComponent {
   void SetAutoPopup(bool V) { FAutoPopup = V; }
   const TNotifyEvent& OnPopup() const { return FOnPopup; }
   void SetOnPopup(TNotifyEvent E) { FOnPopup = std::move(E); }
+  // The component the menu was last opened for (set by the layer's context-menu
+  // routing); forgotten when that component is destroyed.
   TComponent* PopupComponent() const { return FPopupComponent; }
-  void SetPopupComponent(TComponent* C) { FPopupComponent = C; }
+  void SetPopupComponent(TComponent* C);
 
   // Adds an item owned by the menu and returns it.
   TMenuItem* Add(const std::string& Caption, TNotifyEvent OnClick = {});
   int Count() const { return static_cast<int>(FItems.size()); }
   TMenuItem* Items(int Index) const { return FItems[static_cast<size_t>(Index)]; }
 
+  // Opens the menu with its top-left corner at the screen point (moved left or up when
+  // it would leave the screen). A menu without visible items fires OnPopup but shows
+  // nothing. Opening an open menu moves it.
   virtual void Popup(int32_t X, int32_t Y);
   // True while the menu's window is open.
   bool IsOpen() const;
+  // Closes the menu without choosing anything.
   void CloseMenu();
   // Where the last Popup showed it (screen coordinates); how often it was popped up.
   TPoint LastPopupPoint() const { return FLastPopupPoint; }
@@ -68,13 +87,22 @@ class TPopupMenu : public TComponent {
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
+  friend class TPopupWindow;
+  static bool FilterInput(const InputEvent& Event);
+  // Closes the menu and posts the choice, so that OnClick runs outside the menu
+  // window's own input handling.
+  void Choose(TMenuItem* Item);
+  void FireChosen();
+
   std::vector<TMenuItem*> FItems;
   std::unique_ptr<TPopupWindow> FWindow;
   TNotifyEvent FOnPopup;
   TComponent* FPopupComponent = nullptr;
+  TMenuItem* FChosen = nullptr;  // chosen, its OnClick not yet fired
   TPoint FLastPopupPoint;
   int FPopupCount = 0;
   bool FAutoPopup = true;
+  std::shared_ptr<int> FLife = std::make_shared<int>(0);  // expires with the menu
 };
 
 }  // namespace platform

@@ -1,0 +1,354 @@
+#include "platform/Menus.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+
+#include "platform/Backend.h"
+#include "platform/Forms.h"
+#include "platform/Windows.h"
+
+namespace platform {
+
+namespace {
+
+// Metrics of the menu window, in pixels.
+constexpr int32_t kBorder = 1;
+constexpr int32_t kPadY = 2;            // above the first row and below the last
+constexpr int32_t kItemHeight = 22;
+constexpr int32_t kSeparatorHeight = 9;
+constexpr int32_t kTextLeft = 28;       // the caption's left edge (room for a check column)
+constexpr int32_t kTextRight = 32;      // room after the widest caption
+constexpr int32_t kMinWidth = 100;
+
+// Posted to the menu's window after a choice: fire the chosen item.
+constexpr UINT UM_MENUCHOSEN = WM_USER + 0x200;
+
+// The one open menu, or null.
+TPopupMenu* GOpenMenu = nullptr;
+// True while the input filter runs: the filter must not be replaced then, as the
+// application is calling it.
+bool GInFilter = false;
+// A press that closed the menu: its release is eaten as well.
+struct {
+  bool Active = false;
+  TMouseButton Button = mbLeft;
+} GSwallow;
+
+int32_t Clamp32(int64_t V) { return static_cast<int32_t>(std::clamp<int64_t>(V, INT32_MIN, INT32_MAX)); }
+
+bool Selectable(const TMenuItem* Item) { return Item->Enabled() && !Item->IsSeparator(); }
+
+}  // namespace
+
+// The menu's top-level window: an undecorated form listing the visible items, one row
+// each. Owned by its menu; hidden, not destroyed, when the menu closes, so that closing
+// from inside its own input handling is safe.
+class TPopupWindow : public TCustomForm {
+ public:
+  explicit TPopupWindow(TPopupMenu* Menu) : TCustomForm(nullptr), FMenu(Menu) {
+    SetPosition(poDesigned);
+    SetBorderStyle(TFormBorderStyle::bsNone);
+    SetBorderIcons(0);
+    SetColor(clMenu);
+    Font().SetHeight(-12);
+  }
+  const char* ClassName() const override { return "TPopupWindow"; }
+
+  // Rebuilds the rows from the menu's visible items and the size they need; false when
+  // there is nothing to show.
+  bool Layout() {
+    FRows.clear();
+    FHot = -1;
+    TCanvas Measure;
+    Measure.Font().Assign(EffectiveFont());
+    int64_t Y = kBorder + kPadY;
+    int32_t TextWidth = 0;
+    for (int I = 0; I < FMenu->Count(); ++I) {
+      TMenuItem* Item = FMenu->Items(I);
+      if (!Item->Visible()) continue;
+      const int32_t H = Item->IsSeparator() ? kSeparatorHeight : kItemHeight;
+      if (!Item->IsSeparator()) TextWidth = std::max(TextWidth, Measure.TextWidth(Item->Caption()));
+      FRows.push_back(Row{Item, Clamp32(Y), Clamp32(Y + H)});
+      Y += H;
+    }
+    FNeeded = TSize{Clamp32(std::max<int64_t>(kMinWidth, int64_t{kTextLeft} + TextWidth + kTextRight)),
+                    Clamp32(Y + kPadY + kBorder)};
+    return !FRows.empty();
+  }
+
+  // Shows the laid-out menu with its top-left at P (screen coordinates), moved to open
+  // left of or above P when it would leave the screen, and kept on it.
+  void OpenAt(TPoint P) {
+    const TSize Screen = Application->GetBackend().ScreenSize();
+    const int64_t W = std::min(FNeeded.cx, Screen.cx), H = std::min(FNeeded.cy, Screen.cy);
+    auto Place = [](int64_t At, int64_t Size, int64_t Limit) {
+      if (At + Size > Limit) At -= Size;
+      return std::clamp<int64_t>(At, 0, std::max<int64_t>(0, Limit - Size));
+    };
+    SetBounds(Clamp32(Place(P.X, W, Screen.cx)), Clamp32(Place(P.Y, H, Screen.cy)), Clamp32(W), Clamp32(H));
+    Show();
+    InvalidateClientRect(GetClientRect());
+  }
+
+  // The row under P (client coordinates), or -1.
+  int RowAt(TPoint P) const {
+    if (P.X < kBorder || P.X >= Width() - kBorder) return -1;
+    for (size_t I = 0; I < FRows.size(); ++I)
+      if (P.Y >= FRows[I].Top && P.Y < FRows[I].Bottom) return static_cast<int>(I);
+    return -1;
+  }
+
+  TMenuItem* HotItem() const {
+    if (FHot < 0 || static_cast<size_t>(FHot) >= FRows.size()) return nullptr;
+    TMenuItem* Item = FRows[static_cast<size_t>(FHot)].Item;
+    return Selectable(Item) ? Item : nullptr;
+  }
+
+  // Moves the highlight to the next choosable row in direction Step (+1 or -1),
+  // wrapping around; from no highlight, Down starts at the top and Up at the bottom.
+  void MoveHot(int Step) {
+    const int N = static_cast<int>(FRows.size());
+    int I = FHot;
+    for (int Tries = 0; Tries < N; ++Tries) {
+      I = I < 0 ? (Step > 0 ? 0 : N - 1) : (I + Step + N) % N;
+      if (Selectable(FRows[static_cast<size_t>(I)].Item)) {
+        SetHot(I);
+        return;
+      }
+    }
+  }
+
+  // The item is going away: forget it, and fit the open menu to what is left.
+  void ItemRemoved(TMenuItem* Item) {
+    const auto Gone = [Item](const Row& R) { return R.Item == Item; };
+    if (std::none_of(FRows.begin(), FRows.end(), Gone)) return;
+    FRows.erase(std::remove_if(FRows.begin(), FRows.end(), Gone), FRows.end());
+    FHot = -1;
+    if (!Showing()) return;
+    if (!Layout()) {
+      FMenu->CloseMenu();
+      return;
+    }
+    SetBounds(Left(), Top(), FNeeded.cx, FNeeded.cy);
+    InvalidateClientRect(GetClientRect());
+  }
+
+  void MouseMove(TShiftState Shift, int32_t X, int32_t Y) override {
+    TCustomForm::MouseMove(Shift, X, Y);
+    const int I = RowAt(TPoint{X, Y});
+    SetHot(I >= 0 && Selectable(FRows[static_cast<size_t>(I)].Item) ? I : -1);
+  }
+
+  void MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override {
+    TCustomForm::MouseUp(Button, Shift, X, Y);
+    // A release on the border, a separator or a disabled item leaves the menu open.
+    const int I = RowAt(TPoint{X, Y});
+    if (I < 0 || !Showing()) return;
+    TMenuItem* Item = FRows[static_cast<size_t>(I)].Item;
+    if (Selectable(Item)) FMenu->Choose(Item);
+  }
+
+ protected:
+  WindowKind FormWindowKind() const override { return WindowKind::PopupMenu; }
+
+  void WndProc(TMessage& Message) override {
+    switch (Message.Msg) {
+      case UM_MENUCHOSEN:
+        // Last: the item's handler may destroy the menu and with it this window.
+        FMenu->FireChosen();
+        return;
+      case CM_MOUSELEAVE: SetHot(-1); break;
+      default: break;
+    }
+    TCustomForm::WndProc(Message);
+  }
+
+  void PaintWindow(TCanvas& C) override {
+    const TRect R = GetClientRect();
+    C.Pen().SetStyle(psSolid);
+    C.Brush().SetStyle(bsSolid);
+    C.Brush().SetColor(clMenu);
+    C.FillRect(R);
+    C.Brush().SetColor(clBtnShadow);
+    C.FrameRect(R);
+    C.Font().Assign(EffectiveFont());
+    for (size_t I = 0; I < FRows.size(); ++I) {
+      const Row& Row = FRows[I];
+      if (Row.Item->IsSeparator()) {
+        const int32_t Mid = Row.Top + (Row.Bottom - Row.Top) / 2;
+        C.Brush().SetStyle(bsSolid);
+        C.Brush().SetColor(clBtnShadow);
+        C.FillRect(TRect{kTextLeft - 2, Mid, R.Right - kBorder - 2, Mid + 1});
+        continue;
+      }
+      const bool Hot = static_cast<int>(I) == FHot;
+      const TRect Cell{kBorder, Row.Top, R.Right - kBorder, Row.Bottom};
+      if (Hot) {
+        C.Brush().SetStyle(bsSolid);
+        C.Brush().SetColor(clHighlight);
+        C.FillRect(Cell);
+      }
+      C.Font().SetColor(!Row.Item->Enabled() ? clGrayText : Hot ? clHighlightText : clMenuText);
+      C.Brush().SetStyle(bsClear);
+      const TSize E = C.TextExtent(Row.Item->Caption());
+      C.TextRect(Cell, kTextLeft, Row.Top + (kItemHeight - E.cy) / 2, Row.Item->Caption());
+    }
+  }
+
+ private:
+  struct Row {
+    TMenuItem* Item;
+    int32_t Top;
+    int32_t Bottom;
+  };
+
+  TRect RowRect(int I) const {
+    const Row& R = FRows[static_cast<size_t>(I)];
+    return TRect{0, R.Top, Width(), R.Bottom};
+  }
+
+  void SetHot(int I) {
+    if (I == FHot) return;
+    if (FHot >= 0 && static_cast<size_t>(FHot) < FRows.size()) InvalidateClientRect(RowRect(FHot));
+    FHot = I;
+    if (FHot >= 0) InvalidateClientRect(RowRect(FHot));
+  }
+
+  TPopupMenu* FMenu;
+  std::vector<Row> FRows;
+  TSize FNeeded;
+  int FHot = -1;  // the highlighted row, or -1
+};
+
+// ---------------------------------------------------------------------------------
+// TMenuItem
+
+void TMenuItem::Click() {
+  if (FEnabled && FOnClick) FOnClick(this);
+}
+
+// ---------------------------------------------------------------------------------
+// TPopupMenu
+
+TPopupMenu::TPopupMenu(TComponent* AOwner) : TComponent(AOwner) {}
+
+TPopupMenu::~TPopupMenu() {
+  BeginDestroy();
+  if (GOpenMenu == this) {
+    GOpenMenu = nullptr;
+    if (!GInFilter && !GSwallow.Active) Application->SetInputFilter({});
+  }
+  FWindow.reset();
+  FItems.clear();
+  FChosen = nullptr;
+}
+
+void TPopupMenu::SetPopupComponent(TComponent* C) {
+  FPopupComponent = C;
+  // Never undone: the pair may also serve another link between the two (a control's
+  // PopupMenu), and an extra notice is harmless.
+  if (C) FreeNotification(C);
+}
+
+TMenuItem* TPopupMenu::Add(const std::string& Caption, TNotifyEvent OnClick) {
+  auto* Item = new TMenuItem(this);
+  Item->SetCaption(Caption);
+  Item->SetOnClick(std::move(OnClick));
+  FItems.push_back(Item);
+  return Item;
+}
+
+void TPopupMenu::Popup(int32_t X, int32_t Y) {
+  FLastPopupPoint = TPoint{X, Y};
+  ++FPopupCount;
+  if (FOnPopup) {
+    const std::weak_ptr<int> Alive = FLife;
+    FOnPopup(this);
+    if (Alive.expired()) return;
+  }
+  if (GOpenMenu && GOpenMenu != this) GOpenMenu->CloseMenu();
+  // A window made under an earlier backend has lost its window; make a fresh one.
+  if (FWindow && FWindow->HandleAllocated() && FWindow->Window() == kNoWindow) FWindow.reset();
+  if (!FWindow) FWindow = std::make_unique<TPopupWindow>(this);
+  if (!FWindow->Layout()) {
+    CloseMenu();
+    return;
+  }
+  FWindow->OpenAt(TPoint{X, Y});
+  GOpenMenu = this;
+  if (!GInFilter) Application->SetInputFilter(&TPopupMenu::FilterInput);
+}
+
+bool TPopupMenu::IsOpen() const { return FWindow && FWindow->Showing(); }
+
+void TPopupMenu::CloseMenu() {
+  if (GOpenMenu == this) {
+    GOpenMenu = nullptr;
+    if (!GInFilter && !GSwallow.Active) Application->SetInputFilter({});
+  }
+  if (FWindow && FWindow->Showing()) FWindow->Close();
+}
+
+void TPopupMenu::Choose(TMenuItem* Item) {
+  FChosen = Item;
+  const HWND Handle = FWindow->Handle();
+  CloseMenu();
+  PostMessageW(Handle, UM_MENUCHOSEN, 0, 0);
+}
+
+void TPopupMenu::FireChosen() {
+  if (TMenuItem* Item = std::exchange(FChosen, nullptr)) Item->Click();
+}
+
+bool TPopupMenu::FilterInput(const InputEvent& Event) {
+  if (GSwallow.Active && Event.Kind == InputKind::MouseUp && Event.Button == GSwallow.Button) {
+    GSwallow.Active = false;
+    return true;
+  }
+  TPopupMenu* Menu = GOpenMenu;
+  if (!Menu || !Menu->IsOpen()) return false;
+  GInFilter = true;
+  struct Reset {
+    ~Reset() { GInFilter = false; }
+  } ResetOnExit;
+  TPopupWindow& W = *Menu->FWindow;
+  switch (Event.Kind) {
+    case InputKind::MouseDown:
+      if (Event.Window == W.Window()) return false;
+      Menu->CloseMenu();
+      GSwallow.Active = true;
+      GSwallow.Button = Event.Button;
+      return true;
+    case InputKind::KeyDown:
+      switch (Event.Key) {
+        case VK_ESCAPE: Menu->CloseMenu(); break;
+        case VK_UP: W.MoveHot(-1); break;
+        case VK_DOWN: W.MoveHot(+1); break;
+        case VK_RETURN:
+          if (TMenuItem* Item = W.HotItem()) Menu->Choose(Item);
+          break;
+        default: break;
+      }
+      return true;  // the menu has the keyboard while open
+    case InputKind::KeyUp: return true;
+    case InputKind::CloseRequest:
+      if (Event.Window != W.Window()) Menu->CloseMenu();
+      return false;
+    default: return false;
+  }
+}
+
+void TPopupMenu::Notification(TComponent* AComponent, TOperation Operation) {
+  TComponent::Notification(AComponent, Operation);
+  if (Operation != opRemove) return;
+  if (AComponent == FPopupComponent) FPopupComponent = nullptr;
+  auto It = std::find(FItems.begin(), FItems.end(), AComponent);
+  if (It == FItems.end()) return;
+  auto* Item = *It;
+  FItems.erase(It);
+  if (FChosen == Item) FChosen = nullptr;
+  if (FWindow) FWindow->ItemRemoved(Item);
+}
+
+}  // namespace platform
