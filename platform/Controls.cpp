@@ -55,8 +55,25 @@ TRect NormalisedArea(int32_t L, int32_t T, int32_t W, int32_t H) {
 
 TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {}
 
+namespace {
+TControlWatch* Watches = nullptr;  // the watches in force, newest first
+}
+
+TControlWatch::TControlWatch(const TControl* AControl) : FControl(AControl), FNext(Watches) { Watches = this; }
+
+TControlWatch::~TControlWatch() {
+  for (TControlWatch** P = &Watches; *P; P = &(*P)->FNext) {
+    if (*P == this) {
+      *P = FNext;
+      break;
+    }
+  }
+}
+
 TControl::~TControl() {
   BeginDestroy();
+  for (TControlWatch* W = Watches; W; W = W->FNext)
+    if (W->FControl == this) W->FControl = nullptr;
   if (FParent) FParent->RemoveControl(this);
 }
 
@@ -300,8 +317,9 @@ void TControl::HandleMouseButton(TMessage& Message, TMouseButton Button, bool Do
   }
   const bool WasClicked = Button == mbLeft && FClicked;
   if (Button == mbLeft) FClicked = false;
+  const TControlWatch Self(this);
   MouseUp(Button, M.Keys, M.Pos.X, M.Pos.Y);
-  if (WasClicked && PtInRect(GetClientRect(), M.Pos)) Click();
+  if (Self.Alive() && WasClicked && PtInRect(GetClientRect(), M.Pos)) Click();
 }
 
 void TControl::HandleDoubleClick(TMessage& Message) {
@@ -311,7 +329,9 @@ void TControl::HandleDoubleClick(TMessage& Message) {
   }
   const TWMMouse M(Message);
   SetMouseCapture(true);
+  const TControlWatch Self(this);
   DblClick();
+  if (!Self.Alive()) return;
   TShiftState Shift = M.Keys;
   Shift << ssDouble;
   MouseDown(mbLeft, Shift, M.Pos.X, M.Pos.Y);
@@ -321,7 +341,12 @@ void TControl::HandleContextMenu(TMessage& Message) {
   // WParam: nothing; LParam: the point in screen coordinates.
   const TPoint Screen = PointFromParam(Message.LParam);
   bool Handled = false;
+  const TControlWatch Self(this);
   DoContextPopup(ScreenToClient(Screen), Handled);
+  if (!Self.Alive()) {
+    Message.Result = 1;
+    return;
+  }
   if (Handled) {
     Message.Result = 1;
     return;
@@ -334,27 +359,51 @@ void TControl::HandleContextMenu(TMessage& Message) {
 }
 
 void TControl::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
-  if (FEvents && FEvents->MouseDown) FEvents->MouseDown(this, Button, Shift, X, Y);
+  if (FEvents && FEvents->MouseDown) {
+    // A copy: the handler may destroy the control, and the stored handler with it.
+    const auto Handler = FEvents->MouseDown;
+    Handler(this, Button, Shift, X, Y);
+  }
 }
 
 void TControl::MouseMove(TShiftState Shift, int32_t X, int32_t Y) {
-  if (FEvents && FEvents->MouseMove) FEvents->MouseMove(this, Shift, X, Y);
+  if (FEvents && FEvents->MouseMove) {
+    // A copy: the handler may destroy the control, and the stored handler with it.
+    const auto Handler = FEvents->MouseMove;
+    Handler(this, Shift, X, Y);
+  }
 }
 
 void TControl::MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
-  if (FEvents && FEvents->MouseUp) FEvents->MouseUp(this, Button, Shift, X, Y);
+  if (FEvents && FEvents->MouseUp) {
+    // A copy: the handler may destroy the control, and the stored handler with it.
+    const auto Handler = FEvents->MouseUp;
+    Handler(this, Button, Shift, X, Y);
+  }
 }
 
 void TControl::Click() {
-  if (FEvents && FEvents->Click) FEvents->Click(this);
+  if (FEvents && FEvents->Click) {
+    // A copy: the handler may destroy the control, and the stored handler with it.
+    const auto Handler = FEvents->Click;
+    Handler(this);
+  }
 }
 
 void TControl::DblClick() {
-  if (FEvents && FEvents->DblClick) FEvents->DblClick(this);
+  if (FEvents && FEvents->DblClick) {
+    // A copy: the handler may destroy the control, and the stored handler with it.
+    const auto Handler = FEvents->DblClick;
+    Handler(this);
+  }
 }
 
 void TControl::DoContextPopup(TPoint MousePos, bool& Handled) {
-  if (FEvents && FEvents->ContextPopup) FEvents->ContextPopup(this, MousePos, Handled);
+  if (FEvents && FEvents->ContextPopup) {
+    // A copy: the handler may destroy the control, and the stored handler with it.
+    const auto Handler = FEvents->ContextPopup;
+    Handler(this, MousePos, Handled);
+  }
 }
 
 TCustomForm* TControl::ParentForm() const { return GetParentForm(this, true); }
@@ -517,12 +566,14 @@ void TWinControl::RemoveControl(TControl* AControl) {
   if (AControl->FParent != this) return;
   AControl->Invalidate();
   if (TCustomForm* F = GetParentForm(this)) F->ControlRemoved(AControl);
-  if (AControl->IsWindowed()) {
-    auto It = std::find(FWinControls.rbegin(), FWinControls.rend(), AControl);
-    if (It != FWinControls.rend()) FWinControls.erase(std::next(It).base());
+  // Both lists are searched: during destruction the control's own class is gone and
+  // IsWindowed no longer tells.
+  auto It = std::find(FControls.rbegin(), FControls.rend(), AControl);
+  if (It != FControls.rend()) {
+    FControls.erase(std::next(It).base());
   } else {
-    auto It = std::find(FControls.rbegin(), FControls.rend(), AControl);
-    if (It != FControls.rend()) FControls.erase(std::next(It).base());
+    auto WIt = std::find(FWinControls.rbegin(), FWinControls.rend(), AControl);
+    if (WIt != FWinControls.rend()) FWinControls.erase(std::next(WIt).base());
   }
   AControl->FParent = nullptr;
   if (!Destroying() && AControl->Align() != alNone) Realign();

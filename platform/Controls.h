@@ -209,6 +209,22 @@ class TControl : public TComponent {
   bool FClicked = false;  // a left press on this control awaits its release
 };
 
+// Tells whether a control survived a call into code that may destroy it: dispatch sets
+// one up before calling a handler and checks Alive() before touching the control again.
+class TControlWatch {
+ public:
+  explicit TControlWatch(const TControl* AControl);
+  ~TControlWatch();
+  TControlWatch(const TControlWatch&) = delete;
+  TControlWatch& operator=(const TControlWatch&) = delete;
+  bool Alive() const { return FControl != nullptr; }
+
+ private:
+  friend class TControl;
+  const TControl* FControl;
+  TControlWatch* FNext;
+};
+
 // A windowless control with a canvas of its own (made on first use) and a Paint.
 class TGraphicControl : public TControl {
  public:

@@ -95,10 +95,13 @@ void TInputRouter::SetHover(TControl* Control) {
 void TInputRouter::Deliver(TControl* Target, UINT Msg, TShiftState Shift, TPoint FormPos) {
   const TPoint O = FormOrigin(Target);
   const TPoint Local{WrapSub(FormPos.X, O.X), WrapSub(FormPos.Y, O.Y)};
+  struct Running {
+    TControl*& Slot;
+    ~Running() { Slot = nullptr; }
+  } ClearOnExit{FTarget};
   FTarget = Target;
   TMessage M = MakeMouseMessage(Msg, Shift, Local);
   Target->WndProc(M);
-  FTarget = nullptr;
 }
 
 void TInputRouter::HandleMouse(const InputEvent& Event) {

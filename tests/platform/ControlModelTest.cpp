@@ -15,12 +15,14 @@ class TTracked : public TComponent {
  public:
   TTracked(TComponent* Owner, std::string Name, Log* L) : TComponent(Owner), FName(std::move(Name)), FLog(L) {}
   ~TTracked() override { FLog->push_back("~" + FName); }
-  Log Notes;
+  std::vector<std::pair<TOperation, TComponent*>> Notes;
 
  protected:
+  // The insert notice comes while the new component is still being built: only its
+  // address may be used.
   void Notification(TComponent* C, TOperation Op) override {
     TComponent::Notification(C, Op);
-    Notes.push_back(std::string(Op == opInsert ? "+" : "-") + static_cast<TTracked*>(C)->FName);
+    Notes.emplace_back(Op, C);
   }
 
  private:
@@ -44,9 +46,10 @@ TEST(Ownership, ComponentDestroyedElsewhereLeavesItsOwnerAndTellsIt) {
   Log L;
   TTracked Root(nullptr, "root", &L);
   auto* A = new TTracked(&Root, "a", &L);
+  TComponent* Was = A;
   delete A;
   EXPECT_EQ(Root.ComponentCount(), 0);
-  const Log Expected{"+a", "-a"};
+  const std::vector<std::pair<TOperation, TComponent*>> Expected{{opInsert, Was}, {opRemove, Was}};
   EXPECT_EQ(Root.Notes, Expected);
 }
 

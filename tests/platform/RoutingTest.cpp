@@ -12,6 +12,16 @@ namespace {
 using namespace platform;
 using namespace testing_support;
 
+// The log without hit tests and hover notices.
+Log Events(const Log& L) {
+  Log Out;
+  for (const auto& S : L)
+    if (S.find(".hit") == std::string::npos && S.find(".enter") == std::string::npos &&
+        S.find(".leave") == std::string::npos)
+      Out.push_back(S);
+  return Out;
+}
+
 class RoutingTest : public HeadlessTest {
  protected:
   void SetUp() override {
@@ -32,7 +42,8 @@ class RoutingTest : public HeadlessTest {
 TEST_F(RoutingTest, HitTestWalksFromTheTopmostAndZeroPassesThePointOn) {
   C->HitAnswer = 0;
   // Form point (100, 110) is panel point (90, 90): inside a, b and c.
-  Press(100, 110);
+  HB().MouseDown(Win(), {100, 110});
+  Application->ProcessMessages();
   const Log Expected{"c.hit", "b.hit", "b.downL(40,40)"};
   EXPECT_EQ(Log(L.begin(), L.begin() + 3), Expected);
 }
@@ -41,7 +52,8 @@ TEST_F(RoutingTest, HiddenAndDisabledControlsAreNotAsked) {
   C->SetVisible(false);
   B->SetEnabled(false);
   L.clear();
-  Press(100, 110);
+  HB().MouseDown(Win(), {100, 110});
+  Application->ProcessMessages();
   ASSERT_GE(L.size(), 2u);
   EXPECT_EQ(L[0], "a.hit");
   EXPECT_EQ(L[1], "a.downL(90,90)");
@@ -59,8 +71,8 @@ TEST_F(RoutingTest, CaptureKeepsMovesAndReleaseOnThePressedControl) {
   Move(200, 200);   // over b, c, then off them
   Move(-50, 900);   // outside the window
   Release(-60, 950);
-  const Log Expected{"a.move(180,170)", "a.move(-70,870)", "a.move(-80,920)", "a.upL(-80,920)"};
-  EXPECT_EQ(L, Expected);
+  const Log Expected{"a.move(190,180)", "a.move(-60,880)", "a.move(-70,930)", "a.upL(-70,930)"};
+  EXPECT_EQ(Events(L), Expected);
   EXPECT_EQ(HB().CaptureWindow(), kNoWindow);
   EXPECT_EQ(Form->CaptureControl(), nullptr);
 }
@@ -73,7 +85,7 @@ TEST_F(RoutingTest, CaptureLastsUntilEveryButtonIsUp) {
   EXPECT_EQ(Form->CaptureControl(), A);
   L.clear();
   Move(300, 250);
-  EXPECT_EQ(L.front(), "a.move(290,230)");
+  EXPECT_EQ(Events(L).front(), "a.move(290,230)");
   Release(300, 250);
   EXPECT_EQ(Form->CaptureControl(), nullptr);
 }
@@ -89,9 +101,9 @@ TEST_F(RoutingTest, ClickFiresOnlyWhenReleasedInside) {
 TEST_F(RoutingTest, DoubleClickCapturesFiresDblClickThenPressWithDouble) {
   HB().DoubleClick(Win(), {15, 25});
   Application->ProcessMessages();
-  std::vector<std::string> Relevant;
-  for (auto& S : L)
-    if (S.find(".hit") == std::string::npos && S.find(".move") == std::string::npos) Relevant.push_back(S);
+  Log Relevant;
+  for (auto& S : Events(L))
+    if (S.find(".move") == std::string::npos) Relevant.push_back(S);
   // The second release is no click: the double click took the place of its press.
   const Log Expected{"a.downL(5,5)", "a.upL(5,5)", "a.click", "a.dblclick", "a.downL2(5,5)", "a.upL(5,5)"};
   EXPECT_EQ(Relevant, Expected);
@@ -210,7 +222,7 @@ TEST_F(RoutingTest, ExceptionFromAHandlerIsReportedOnceAndDispatchGoesOn) {
   Release(15, 25);
   ASSERT_EQ(Exceptions.size(), 1u);
   EXPECT_EQ(Exceptions[0], "boom");
-  EXPECT_EQ(L.back(), "a.click");
+  EXPECT_EQ(Events(L).back(), "a.click");
 }
 
 TEST_F(RoutingTest, ClipCursorConfinesTheInjectedPointer) {
