@@ -15,13 +15,13 @@ TComponent::TComponent(TComponent* AOwner) {
 
 TComponent::~TComponent() {
   FDestroying = true;
-  if (FFreeNotifies) {
+  if (FExtras && !FExtras->FreeNotifies.empty()) {
     // Each one is told, then forgets us; take the list first as they may edit it.
-    auto List = std::move(*FFreeNotifies);
-    FFreeNotifies.reset();
+    auto List = std::move(FExtras->FreeNotifies);
+    FExtras->FreeNotifies.clear();
     for (TComponent* C : List) {
-      if (C->FFreeNotifies) {
-        auto& L = *C->FFreeNotifies;
+      if (C->FExtras) {
+        auto& L = C->FExtras->FreeNotifies;
         L.erase(std::remove(L.begin(), L.end(), this), L.end());
       }
       C->Notification(this, opRemove);
@@ -31,14 +31,19 @@ TComponent::~TComponent() {
   if (FOwner) FOwner->RemoveComponent(this);
 }
 
+TComponent::Extras& TComponent::EnsureExtras() {
+  if (!FExtras) FExtras = std::make_unique<Extras>();
+  return *FExtras;
+}
+
 TComponent* TComponent::FindComponent(const std::string& AName) const {
-  if (!FComponents || AName.empty()) return nullptr;
-  for (TComponent* C : *FComponents)
-    if (C->FName && *C->FName == AName) return C;
+  if (!FExtras || AName.empty()) return nullptr;
+  for (TComponent* C : FExtras->Components)
+    if (C->Name() == AName) return C;
   return nullptr;
 }
 
-const std::string& TComponent::Name() const { return FName ? *FName : kEmptyName; }
+const std::string& TComponent::Name() const { return FExtras ? FExtras->Name : kEmptyName; }
 
 void TComponent::SetName(const std::string& AName) {
   if (AName == Name()) return;
@@ -51,16 +56,14 @@ void TComponent::SetName(const std::string& AName) {
     if (FOwner && FOwner->FindComponent(AName))
       throw EComponentError("A component named " + AName + " already exists");
   }
-  if (AName.empty())
-    FName.reset();
-  else
-    FName = std::make_unique<std::string>(AName);
+  if (AName.empty() && !FExtras) return;
+  EnsureExtras().Name = AName;
 }
 
 void TComponent::DestroyComponents() {
   // Last created first; each destructor takes itself out of the list.
-  while (FComponents && !FComponents->empty()) {
-    TComponent* Last = FComponents->back();
+  while (FExtras && !FExtras->Components.empty()) {
+    TComponent* Last = FExtras->Components.back();
     delete Last;
   }
 }
@@ -68,42 +71,41 @@ void TComponent::DestroyComponents() {
 void TComponent::InsertComponent(TComponent* AComponent) {
   if (AComponent->FOwner == this) return;
   if (AComponent->FOwner) AComponent->FOwner->RemoveComponent(AComponent);
-  if (!FComponents) FComponents = std::make_unique<std::vector<TComponent*>>();
-  FComponents->push_back(AComponent);
+  EnsureExtras().Components.push_back(AComponent);
   AComponent->FOwner = this;
   Notification(AComponent, opInsert);
 }
 
 void TComponent::RemoveComponent(TComponent* AComponent) {
-  if (!FComponents || AComponent->FOwner != this) return;
+  if (!FExtras || AComponent->FOwner != this) return;
   Notification(AComponent, opRemove);
-  auto It = std::find(FComponents->rbegin(), FComponents->rend(), AComponent);
-  if (It != FComponents->rend()) FComponents->erase(std::next(It).base());
+  auto& L = FExtras->Components;
+  auto It = std::find(L.rbegin(), L.rend(), AComponent);
+  if (It != L.rend()) L.erase(std::next(It).base());
   AComponent->FOwner = nullptr;
 }
 
 void TComponent::Notification(TComponent*, TOperation) {}
 
-namespace {
-void AddUnique(std::unique_ptr<std::vector<TComponent*>>& L, TComponent* C) {
-  if (!L) L = std::make_unique<std::vector<TComponent*>>();
-  if (std::find(L->begin(), L->end(), C) == L->end()) L->push_back(C);
-}
-void RemoveFrom(std::unique_ptr<std::vector<TComponent*>>& L, TComponent* C) {
-  if (L) L->erase(std::remove(L->begin(), L->end(), C), L->end());
-}
-}  // namespace
-
 void TComponent::FreeNotification(TComponent* AComponent) {
   if (!AComponent || AComponent == this) return;
-  AddUnique(FFreeNotifies, AComponent);
-  AddUnique(AComponent->FFreeNotifies, this);
+  auto AddUnique = [](std::vector<TComponent*>& L, TComponent* C) {
+    if (std::find(L.begin(), L.end(), C) == L.end()) L.push_back(C);
+  };
+  AddUnique(EnsureExtras().FreeNotifies, AComponent);
+  AddUnique(AComponent->EnsureExtras().FreeNotifies, this);
 }
 
 void TComponent::RemoveFreeNotification(TComponent* AComponent) {
   if (!AComponent) return;
-  RemoveFrom(FFreeNotifies, AComponent);
-  RemoveFrom(AComponent->FFreeNotifies, this);
+  auto RemoveFrom = [](TComponent* Of, TComponent* C) {
+    if (Of->FExtras) {
+      auto& L = Of->FExtras->FreeNotifies;
+      L.erase(std::remove(L.begin(), L.end(), C), L.end());
+    }
+  };
+  RemoveFrom(this, AComponent);
+  RemoveFrom(AComponent, this);
 }
 
 }  // namespace platform

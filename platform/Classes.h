@@ -47,8 +47,8 @@ class TComponent : public TObject {
   const char* ClassName() const override { return "TComponent"; }
 
   TComponent* Owner() const { return FOwner; }
-  int ComponentCount() const { return FComponents ? static_cast<int>(FComponents->size()) : 0; }
-  TComponent* Components(int Index) const { return (*FComponents)[static_cast<size_t>(Index)]; }
+  int ComponentCount() const { return FExtras ? static_cast<int>(FExtras->Components.size()) : 0; }
+  TComponent* Components(int Index) const { return FExtras->Components[static_cast<size_t>(Index)]; }
   // The owned component with this name, or null.
   TComponent* FindComponent(const std::string& AName) const;
 
@@ -76,10 +76,17 @@ class TComponent : public TObject {
   void BeginDestroy() { FDestroying = true; }
 
  private:
+  // What most components never need, made on first use so that a component that owns
+  // nothing, has no name and watches nothing costs one pointer.
+  struct Extras {
+    std::vector<TComponent*> Components;
+    std::vector<TComponent*> FreeNotifies;
+    std::string Name;
+  };
+  Extras& EnsureExtras();
+
   TComponent* FOwner = nullptr;
-  std::unique_ptr<std::vector<TComponent*>> FComponents;  // made on the first insert
-  std::unique_ptr<std::string> FName;                     // made on the first naming
-  std::unique_ptr<std::vector<TComponent*>> FFreeNotifies;  // made on first use
+  std::unique_ptr<Extras> FExtras;
   bool FDestroying = false;
 };
 

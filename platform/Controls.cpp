@@ -13,6 +13,9 @@ namespace platform {
 // Event block: made on the first assignment, so a control without handlers carries
 // one pointer instead of six callbacks.
 struct TControl::Events {
+  TPopupMenu* PopupMenu = nullptr;
+  std::string Caption;
+  int32_t Tag = 0;
   TMouseEvent MouseDown;
   TMouseMoveEvent MouseMove;
   TMouseEvent MouseUp;
@@ -196,24 +199,29 @@ void TControl::SetAlign(TAlign V) {
   if (FParent) FParent->ChildBoundsChanged(this);
 }
 
-const std::string& TControl::Caption() const { return FCaption ? *FCaption : kNoCaption; }
+const std::string& TControl::Caption() const { return FEvents ? FEvents->Caption : kNoCaption; }
 
 void TControl::SetCaption(const std::string& V) {
   if (V == Caption()) return;
-  if (V.empty())
-    FCaption.reset();
-  else
-    FCaption = std::make_unique<std::string>(V);
+  EnsureEvents().Caption = V;
   Perform(CM_TEXTCHANGED, 0, 0);
   CaptionChanged();
 }
 
+TPopupMenu* TControl::PopupMenu() const { return FEvents ? FEvents->PopupMenu : nullptr; }
+
 void TControl::SetPopupMenu(TPopupMenu* V) {
-  if (V == FPopupMenu) return;
-  if (FPopupMenu) RemoveFreeNotification(FPopupMenu);
-  FPopupMenu = V;
+  TPopupMenu* Old = PopupMenu();
+  if (V == Old) return;
+  if (Old) RemoveFreeNotification(Old);
+  EnsureEvents().PopupMenu = V;
   // Hear of the menu's destruction so the reference never dangles.
   if (V) FreeNotification(V);
+}
+
+int32_t TControl::Tag() const { return FEvents ? FEvents->Tag : 0; }
+void TControl::SetTag(int32_t V) {
+  if (V != Tag()) EnsureEvents().Tag = V;
 }
 
 bool TControl::MouseCapture() const {
@@ -351,9 +359,9 @@ void TControl::HandleContextMenu(TMessage& Message) {
     Message.Result = 1;
     return;
   }
-  if (FPopupMenu && FPopupMenu->AutoPopup()) {
-    FPopupMenu->SetPopupComponent(this);
-    FPopupMenu->Popup(Screen.X, Screen.Y);
+  if (TPopupMenu* Menu = PopupMenu(); Menu && Menu->AutoPopup()) {
+    Menu->SetPopupComponent(this);
+    Menu->Popup(Screen.X, Screen.Y);
     Message.Result = 1;
   }
 }
@@ -412,7 +420,7 @@ void TControl::PaintControl(cairo_t*, TPoint, const TRect&) {}
 
 void TControl::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == FPopupMenu) FPopupMenu = nullptr;
+  if (Operation == opRemove && FEvents && AComponent == FEvents->PopupMenu) FEvents->PopupMenu = nullptr;
 }
 
 // ---------------------------------------------------------------------------------

@@ -121,10 +121,10 @@ class TControl : public TComponent {
   void SetCaption(const std::string& V);
   TControlStyle ControlStyle() const { return FControlStyle; }
   void SetControlStyle(TControlStyle V) { FControlStyle = V; }
-  TPopupMenu* PopupMenu() const { return FPopupMenu; }
+  TPopupMenu* PopupMenu() const;
   void SetPopupMenu(TPopupMenu* V);
-  int32_t Tag() const { return FTag; }
-  void SetTag(int32_t V) { FTag = V; }
+  int32_t Tag() const;
+  void SetTag(int32_t V);
   // True while this control holds the mouse capture of its window.
   bool MouseCapture() const;
   void SetMouseCapture(bool V);
@@ -187,18 +187,17 @@ class TControl : public TComponent {
   void HandleDoubleClick(TMessage& Message);
   void HandleContextMenu(TMessage& Message);
 
+  // Handlers, caption, menu and tag: made on first use, so that a control that has
+  // none of them costs one pointer (elements come with nine adornments each).
   struct Events;
   Events& EnsureEvents();
 
   TWinControl* FParent = nullptr;
-  TPopupMenu* FPopupMenu = nullptr;
   std::unique_ptr<Events> FEvents;
-  std::unique_ptr<std::string> FCaption;
   int32_t FLeft = 0;
   int32_t FTop = 0;
   int32_t FWidth = 0;
   int32_t FHeight = 0;
-  int32_t FTag = 0;
   TColor FColor = clWindow;
   TControlStyle FControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
   TCursor FCursor = crDefault;
