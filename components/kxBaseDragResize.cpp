@@ -14,36 +14,6 @@ using namespace platform;
 
 namespace {
 
-// A watch on a component, held on the stack across a call that can run code we do not
-// control (user event handlers, a turn of the message queue). It goes dead when the
-// component is destroyed, so the caller can stop before touching freed memory. One UI
-// thread, so one list.
-class TWatch {
- public:
-  explicit TWatch(const TComponent* ATarget) : FTarget(ATarget), FNext(Head) { Head = this; }
-  ~TWatch() {
-    for (TWatch** P = &Head; *P; P = &(*P)->FNext)
-      if (*P == this) {
-        *P = FNext;
-        break;
-      }
-  }
-  TWatch(const TWatch&) = delete;
-  TWatch& operator=(const TWatch&) = delete;
-
-  bool Alive() const { return FTarget != nullptr; }
-  // Kills every watch on AComponent.
-  static void Destroyed(const TComponent* AComponent) {
-    for (TWatch* W = Head; W; W = W->FNext)
-      if (W->FTarget == AComponent) W->FTarget = nullptr;
-  }
-
- private:
-  static inline TWatch* Head = nullptr;
-  const TComponent* FTarget;
-  TWatch* FNext;
-};
-
 constexpr TCursor kHandleCursor[8] = {crSizeNWSE, crSizeNS, crSizeNESW, crSizeWE,
                                       crSizeNWSE, crSizeNS, crSizeNESW, crSizeWE};
 // The handle that lies under the pointer once the element is turned the right way out
@@ -98,7 +68,6 @@ TkxBaseGrabHandle::TkxBaseGrabHandle(TkxBaseDragResize* AOwner)
 }
 
 TkxBaseGrabHandle::~TkxBaseGrabHandle() {
-  TWatch::Destroyed(this);
   if (FResizeBase) FResizeBase->ForgetAdornment(this);
 }
 
@@ -112,7 +81,7 @@ void TkxBaseGrabHandle::WndProc(TMessage& Message) {
 }
 
 void TkxBaseGrabHandle::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
-  TWatch Self(this);
+  const TControlWatch Self(this);
   TShape::MouseDown(Button, Shift, X, Y);
   if (!Self.Alive() || !FResizeBase || !FResizeBase->FSelected) return;
   const TPoint P = ClientToParent(TPoint{X, Y});
@@ -120,7 +89,7 @@ void TkxBaseGrabHandle::MouseDown(TMouseButton Button, TShiftState Shift, int32_
 }
 
 void TkxBaseGrabHandle::MouseMove(TShiftState Shift, int32_t X, int32_t Y) {
-  TWatch Self(this);
+  const TControlWatch Self(this);
   TShape::MouseMove(Shift, X, Y);
   if (!Self.Alive() || !FResizeBase || !FResizeBase->FSelected) return;
   const TPoint P = ClientToParent(TPoint{X, Y});
@@ -128,7 +97,7 @@ void TkxBaseGrabHandle::MouseMove(TShiftState Shift, int32_t X, int32_t Y) {
 }
 
 void TkxBaseGrabHandle::MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
-  TWatch Self(this);
+  const TControlWatch Self(this);
   TShape::MouseUp(Button, Shift, X, Y);
   if (!Self.Alive() || !FResizeBase || !FResizeBase->FSelected) return;
   const TPoint P = ClientToParent(TPoint{X, Y});
@@ -167,7 +136,6 @@ TkxBaseDragResize::TkxBaseDragResize(TComponent* AOwner) : TGraphicControl(AOwne
 }
 
 TkxBaseDragResize::~TkxBaseDragResize() {
-  TWatch::Destroyed(this);
   // A drag cut short by the element's end must not leave the pointer confined.
   if (FOperateMouse) ClipCursor(nullptr);
   DestroyComponents();
@@ -177,7 +145,6 @@ void TkxBaseDragResize::Notification(TComponent* AComponent, TOperation Operatio
   TGraphicControl::Notification(AComponent, Operation);
   if (Operation != opRemove) return;
   ForgetAdornment(AComponent);
-  TWatch::Destroyed(AComponent);
 }
 
 void TkxBaseDragResize::ForgetAdornment(const TComponent* AComponent) {
@@ -401,7 +368,7 @@ void TkxBaseDragResize::WndProc(TMessage& Message) {
       UpdateGrabHandles();
       return;
     case WM_LBUTTONDBLCLK: {
-      TWatch Self(this);
+      const TControlWatch Self(this);
       TGraphicControl::WndProc(Message);  // OnDblClick, then the second press
       if (!Self.Alive() || FExitMouseEvent) return;
       if (OnDblClick()) {
@@ -433,7 +400,7 @@ bool TkxBaseDragResize::HandleHoldsCapture() const {
 }
 
 void TkxBaseDragResize::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
-  TWatch Self(this);
+  const TControlWatch Self(this);
   TGraphicControl::MouseDown(Button, Shift, X, Y);
   if (!Self.Alive() || FExitMouseEvent) return;
   if (Button != mbLeft || FDispOnly) return;
@@ -505,7 +472,7 @@ void TkxBaseDragResize::MouseDown(TMouseButton Button, TShiftState Shift, int32_
 }
 
 void TkxBaseDragResize::MouseMove(TShiftState Shift, int32_t X, int32_t Y) {
-  TWatch Self(this);
+  const TControlWatch Self(this);
   TGraphicControl::MouseMove(Shift, X, Y);
   if (!Self.Alive() || FExitMouseEvent || FDispOnly) return;
 
@@ -569,7 +536,7 @@ void TkxBaseDragResize::MouseMove(TShiftState Shift, int32_t X, int32_t Y) {
 }
 
 void TkxBaseDragResize::MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
-  TWatch Self(this);
+  const TControlWatch Self(this);
   TGraphicControl::MouseUp(Button, Shift, X, Y);
   if (!Self.Alive() || FExitMouseEvent) return;
 
@@ -616,7 +583,7 @@ void TkxBaseDragResize::MouseUp(TMouseButton Button, TShiftState Shift, int32_t 
 }
 
 void TkxBaseDragResize::DoContextPopup(TPoint MousePos, bool& Handled) {
-  TWatch Self(this);
+  const TControlWatch Self(this);
   TGraphicControl::DoContextPopup(MousePos, Handled);
   if (!Self.Alive()) return;
   TPopupMenu* Menu = PopupMenu();
@@ -701,7 +668,7 @@ void TkxBaseDragResize::BringToFront(TGraphicControl* AControl) {
   TControl::BringToFront();
   if (AControl) AControl->BringToFront();
   if (FRubberBand) FRubberBand->BringToFront();
-  TWatch Self(this);
+  const TControlWatch Self(this);
   for (size_t I = 0; I < 8; ++I) {
     // Re-read each time: the queue's turn may have destroyed a handle, or the element.
     if (TkxBaseGrabHandle* H = FGrabHandle[I]) H->BringToFront();
@@ -711,20 +678,15 @@ void TkxBaseDragResize::BringToFront(TGraphicControl* AControl) {
 }
 
 void TkxBaseDragResize::SendToBack(TGraphicControl* AControl) {
-  TWatch Self(this);
-  // AControl is used after the queue's turns, so hear of its destruction meanwhile.
-  const bool Watch = AControl && static_cast<TComponent*>(AControl) != this;
-  if (Watch) FreeNotification(AControl);
-  TWatch Other(AControl);
+  const TControlWatch Self(this);
+  // AControl is used after the queue's turns; it may be gone by then.
+  const TControlWatch Other(AControl);
   for (size_t I = 8; I-- > 0;) {
     if (TkxBaseGrabHandle* H = FGrabHandle[I]) H->SendToBack();
     Application->ProcessMessages();
     if (!Self.Alive()) return;
   }
-  if (AControl && Other.Alive()) {
-    AControl->SendToBack();
-    if (Watch) RemoveFreeNotification(AControl);
-  }
+  if (AControl && Other.Alive()) AControl->SendToBack();
   if (FRubberBand) FRubberBand->SendToBack();
   TControl::SendToBack();
 }

@@ -81,6 +81,22 @@ TEST_F(Lifetime, ElementDestroyedInItsOwnPressHandler) {
   EXPECT_TRUE(Panel->GraphicControls().empty());
 }
 
+TEST_F(Lifetime, ElementDestroyedInItsDoubleClickHandler) {
+  auto* E = Add(100, 100, 80, 60);
+  E->SetOnDblClick([&](TObject*) { delete E; });
+  DoubleClickP({120, 120});
+  EXPECT_TRUE(Panel->GraphicControls().empty());
+}
+
+TEST_F(Lifetime, ElementDestroyedInItsReleaseHandlerFreesThePointer) {
+  auto* E = Add(100, 100, 80, 60);
+  E->SetOnMouseUp([&](TObject*, TMouseButton, TShiftState, int32_t, int32_t) { delete E; });
+  PressP({120, 120});
+  ReleaseP({120, 120});
+  EXPECT_TRUE(Panel->GraphicControls().empty());
+  EXPECT_EQ(HB().ClipRect(), std::nullopt);
+}
+
 TEST_F(Lifetime, HandleDestroyedInItsOwnPressHandler) {
   auto* E = Add(100, 100, 80, 60);
   E->SetSelected(true);
