@@ -44,10 +44,6 @@ TButton::TButton(TComponent* AOwner) : TCustomControl(AOwner) {
   SetColor(clBtnFace);
 }
 
-// Leaves the parent while still a windowed control: the base destructor's removal would
-// look for it among the windowless children.
-TButton::~TButton() { SetParent(nullptr); }
-
 void TButton::CancelPress() {
   if (!FPressed) return;
   FPressed = false;

@@ -19,7 +19,6 @@ namespace platform {
 class TButton : public TCustomControl {
  public:
   explicit TButton(TComponent* AOwner);
-  ~TButton() override;
   const char* ClassName() const override { return "TButton"; }
   bool Default() const { return FDefault; }
   void SetDefault(bool V) { if (V != FDefault) { FDefault = V; Invalidate(); } }
