@@ -468,10 +468,13 @@ void TApplication::DispatchPosted() {
 }
 
 void TApplication::PaintAll() {
-  std::vector<TCustomForm*> Forms;
-  for (auto& [W, F] : WindowTable()) Forms.push_back(F);
-  for (TCustomForm* F : Forms) {
-    if (TCustomForm::FromWindow(F->Window()) != F) continue;  // gone meanwhile
+  // A paint may create or destroy forms: work on a copy, kept to save allocations.
+  FPaintList.clear();
+  for (auto& [W, F] : WindowTable())
+    if (F->HasDirty()) FPaintList.push_back(W);
+  for (WindowId W : FPaintList) {
+    TCustomForm* F = TCustomForm::FromWindow(W);
+    if (!F) continue;  // gone meanwhile
     try {
       F->PaintDirty();
     } catch (const std::exception& E) {

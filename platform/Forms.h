@@ -308,6 +308,7 @@ class TApplication : public TComponent {
   };
   std::unique_ptr<Backend> FBackend;
   std::deque<Posted> FPosted;
+  std::vector<WindowId> FPaintList;
   TCustomForm* FMainForm = nullptr;
   TExceptionEvent FOnException;
   TFormResourceLoader FLoader;

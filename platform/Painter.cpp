@@ -40,10 +40,12 @@ bool Intersect(cairo_rectangle_int_t& A, const cairo_rectangle_int_t& B) {
 
 }  // namespace
 
-TPainter::TPainter(TCustomForm* AForm) : FForm(AForm), FDirty(cairo_region_create()) {}
+TPainter::TPainter(TCustomForm* AForm)
+    : FForm(AForm), FDirty(cairo_region_create()), FSpare(cairo_region_create()) {}
 
 TPainter::~TPainter() {
   cairo_region_destroy(FDirty);
+  cairo_region_destroy(FSpare);
   if (FSurface) cairo_surface_destroy(FSurface);
 }
 
@@ -80,14 +82,15 @@ void TPainter::PaintDirty() {
 
   // Take the region: what becomes dirty while painting waits for the next cycle.
   cairo_region_t* Region = FDirty;
-  FDirty = cairo_region_create();
+  FDirty = FSpare;
+  FSpare = Region;
   const cairo_rectangle_int_t BufRect{0, 0, Buf.Width, Buf.Height};
   cairo_region_intersect_rectangle(Region, &BufRect);
   struct Cleanup {
     TPainter* P;
     cairo_region_t* R;
     ~Cleanup() {
-      cairo_region_destroy(R);
+      cairo_region_subtract(R, R);  // emptied for its next turn
       P->FPainting = false;
     }
   } CleanupOnExit{this, Region};
@@ -100,19 +103,19 @@ void TPainter::PaintDirty() {
     ~DestroyCr() { cairo_destroy(C); }
   } DestroyOnExit{Cr};
   const int N = cairo_region_num_rectangles(Region);
-  std::vector<TRect> Rects(static_cast<size_t>(N));
+  FRects.resize(static_cast<size_t>(N));
   for (int I = 0; I < N; ++I) {
     cairo_rectangle_int_t R;
     cairo_region_get_rectangle(Region, I, &R);
     cairo_rectangle(Cr, R.x, R.y, R.width, R.height);
-    Rects[static_cast<size_t>(I)] = Bounds(R.x, R.y, R.width, R.height);
+    FRects[static_cast<size_t>(I)] = Bounds(R.x, R.y, R.width, R.height);
   }
   cairo_clip(Cr);
   cairo_rectangle_int_t Extents;
   cairo_region_get_extents(Region, &Extents);
   PaintWinControl(FForm, Cr, TPoint{0, 0}, Bounds(Extents.x, Extents.y, Extents.width, Extents.height), Region);
   cairo_surface_flush(FSurface);
-  B.Present(Window, Rects.data(), N);
+  B.Present(Window, FRects.data(), N);
 }
 
 void TPainter::PaintWinControl(TWinControl* W, cairo_t* Cr, TPoint Origin, const TRect& Clip,

@@ -2,6 +2,8 @@
 #pragma once
 
 #include "platform/Backend.h"
+#include <vector>
+
 #include "platform/Controls.h"
 
 typedef struct _cairo_region cairo_region_t;
@@ -35,6 +37,8 @@ class TPainter {
 
   TCustomForm* FForm;
   cairo_region_t* FDirty;
+  cairo_region_t* FSpare;       // the region being painted; swapped with FDirty each paint
+  std::vector<TRect> FRects;    // kept between paints so painting allocates nothing
   cairo_surface_t* FSurface = nullptr;
   PixelBuffer FBuffer;
   bool FPainting = false;
