@@ -19,6 +19,8 @@ TComponent::~TComponent() {
     // Each one is told, then forgets us; take the list first as they may edit it.
     auto List = std::move(FExtras->FreeNotifies);
     FExtras->FreeNotifies.clear();
+    std::sort(List.begin(), List.end());
+    List.erase(std::unique(List.begin(), List.end()), List.end());
     for (TComponent* C : List) {
       if (C->FExtras) {
         auto& L = C->FExtras->FreeNotifies;
@@ -87,13 +89,13 @@ void TComponent::RemoveComponent(TComponent* AComponent) {
 
 void TComponent::Notification(TComponent*, TOperation) {}
 
+// Each request is one entry on either side, and a removal takes back one: two
+// independent watches between the same pair (a control's menu, the menu's popup
+// component) do not cancel each other.
 void TComponent::FreeNotification(TComponent* AComponent) {
   if (!AComponent || AComponent == this) return;
-  auto AddUnique = [](std::vector<TComponent*>& L, TComponent* C) {
-    if (std::find(L.begin(), L.end(), C) == L.end()) L.push_back(C);
-  };
-  AddUnique(EnsureExtras().FreeNotifies, AComponent);
-  AddUnique(AComponent->EnsureExtras().FreeNotifies, this);
+  EnsureExtras().FreeNotifies.push_back(AComponent);
+  AComponent->EnsureExtras().FreeNotifies.push_back(this);
 }
 
 void TComponent::RemoveFreeNotification(TComponent* AComponent) {
@@ -101,7 +103,8 @@ void TComponent::RemoveFreeNotification(TComponent* AComponent) {
   auto RemoveFrom = [](TComponent* Of, TComponent* C) {
     if (Of->FExtras) {
       auto& L = Of->FExtras->FreeNotifies;
-      L.erase(std::remove(L.begin(), L.end(), C), L.end());
+      auto It = std::find(L.begin(), L.end(), C);
+      if (It != L.end()) L.erase(It);
     }
   };
   RemoveFrom(this, AComponent);

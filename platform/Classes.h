@@ -64,6 +64,7 @@ class TComponent : public TObject {
 
   // Asks to be told (through Notification with opRemove) when AComponent is destroyed,
   // for references to components one does not own. Both sides hear of each other.
+  // Requests count: each RemoveFreeNotification takes back one FreeNotification.
   void FreeNotification(TComponent* AComponent);
   void RemoveFreeNotification(TComponent* AComponent);
 

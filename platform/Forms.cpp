@@ -440,7 +440,11 @@ void TApplication::ProcessMessages() {
 
 void TApplication::DispatchEvent(const InputEvent& Event) {
   try {
-    if (FInputFilter && FInputFilter(Event)) return;
+    if (FInputFilter) {
+      // A copy: the filter may replace itself while it runs.
+      const TInputFilter Filter = FInputFilter;
+      if (Filter(Event)) return;
+    }
     if (TCustomForm* F = TCustomForm::FromWindow(Event.Window)) F->HandleInput(Event);
   } catch (const std::exception& E) {
     HandleException(this, E);

@@ -222,3 +222,25 @@ TEST_F(ControlModelTest, AlignedChildrenFollowTheirParent) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FreeNotification, TwoWatchesBetweenTheSamePairDoNotCancelEachOther) {
+  struct TWatcher : platform::TComponent {
+    using TComponent::TComponent;
+    int Told = 0;
+    void Notification(TComponent* C, platform::TOperation Op) override {
+      TComponent::Notification(C, Op);
+      if (Op == platform::opRemove) ++Told;
+    }
+  };
+  TWatcher A(nullptr);
+  auto* B = new TWatcher(nullptr);
+  A.FreeNotification(B);
+  B->FreeNotification(&A);
+  A.RemoveFreeNotification(B);  // one of the two watches ends
+  delete B;
+  EXPECT_EQ(A.Told, 1);
+}
+
+}  // namespace
