@@ -249,7 +249,9 @@ void TkxBaseDragResize::SetParent(TWinControl* AParent) {
   TWinControl* P = Parent();
   if (!P || FRubberBand) return;
 
-  // First parenting: the adornments, hidden, above the element in the same parent.
+  // First parenting (or the first since a container destroyed the adornments): the
+  // adornments, hidden and unplaced, above the element in the same parent. The notice
+  // goes out once in the element's life.
   FRubberBand = new TkxBaseRubberBand(this);
   FRubberBand->SetParent(P);
   FRubberBand->Brush().SetStyle(bsClear);

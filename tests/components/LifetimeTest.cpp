@@ -47,6 +47,23 @@ TEST_F(Lifetime, ElementOutlivesTheContainerOfItsAdornments) {
   EXPECT_EQ(Panel->GraphicControls().size(), 1u);
 }
 
+TEST_F(Lifetime, ParentAfterLosingTheAdornmentsMakesNewOnesWithoutANotice) {
+  auto* First = new TRecordingPanel(Form);
+  First->SetParent(Form);
+  auto* E = Add(10, 10, 80, 60, First);
+  Paint();
+  ASSERT_EQ(First->Notices.size(), 1u);
+  E->SetParent(nullptr);
+  delete First;
+  ASSERT_EQ(E->RubberBand(), nullptr);
+  E->SetParent(Panel);
+  ASSERT_NE(E->RubberBand(), nullptr);
+  EXPECT_EQ(E->RubberBand()->Parent(), Panel);
+  EXPECT_EQ(Panel->GraphicControls().size(), 10u);
+  Paint();
+  EXPECT_TRUE(Panel->Notices.empty());
+}
+
 TEST_F(Lifetime, ContainerDestroyingHandlesBeforeTheElement) {
   auto* E = Add(100, 100, 80, 60);
   E->SetSelected(true);
