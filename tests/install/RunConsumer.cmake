@@ -1,0 +1,128 @@
+# Builds the consumer project in consumer/ against this build of DragResize, as a host
+# would, and runs what it built. cmake -P with:
+#   MODE        package: install BUILD_DIR into a fresh prefix, then use it through
+#               find_package and through pkg-config;
+#               subproject: add the source tree with add_subdirectory
+#   WORK_DIR    scratch folder, emptied first
+#   BUILD_DIR   this build (package) / SOURCE_DIR the source tree (both modes)
+#   CONFIG, GENERATOR, CXX, CXX_FLAGS, LINKER_FLAGS   as the build was configured
+cmake_minimum_required(VERSION 3.21)
+
+foreach(var MODE WORK_DIR SOURCE_DIR GENERATOR CXX)
+  if(NOT DEFINED ${var} OR "${${var}}" STREQUAL "")
+    message(FATAL_ERROR "RunConsumer.cmake: -D${var}=... is required")
+  endif()
+endforeach()
+if(NOT CONFIG)
+  set(CONFIG Debug)
+endif()
+
+# Runs a command; any failure ends the test with the command's output.
+function(run what)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  message(STATUS "${what}")
+  if(what MATCHES "^run ")
+    message("${out}")
+  endif()
+  if(NOT rc EQUAL 0)
+    string(REPLACE ";" " " shown "${ARGN}")
+    message(FATAL_ERROR "${what} failed (${rc}):\n  ${shown}\n${out}")
+  endif()
+  set(run_output "${out}" PARENT_SCOPE)
+endfunction()
+
+function(configure_and_build dir)
+  run("configure the consumer in ${dir}"
+    ${CMAKE_COMMAND} -S ${SOURCE_DIR}/tests/install/consumer -B ${dir} -G ${GENERATOR}
+      -DCMAKE_BUILD_TYPE=${CONFIG} -DCMAKE_CXX_COMPILER=${CXX}
+      "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${LINKER_FLAGS}"
+      -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF ${ARGN})
+  cmake_host_system_information(RESULT jobs QUERY NUMBER_OF_LOGICAL_CORES)
+  run("build the consumer" ${CMAKE_COMMAND} --build ${dir} --config ${CONFIG} --parallel ${jobs})
+endfunction()
+
+function(find_program_in dir name out_var)
+  file(GLOB_RECURSE found ${dir}/${name} ${dir}/${name}.exe)
+  list(FILTER found EXCLUDE REGEX "/CMakeFiles/")
+  if(NOT found)
+    message(FATAL_ERROR "${name} was not built in ${dir}")
+  endif()
+  list(GET found 0 program)
+  set(${out_var} ${program} PARENT_SCOPE)
+endfunction()
+
+function(run_checks dir)
+  find_program_in(${dir} host_check host_check)
+  run("run host_check" ${host_check})
+  find_program_in(${dir} sdl_check sdl_check)
+  run("run sdl_check (SDL dummy driver)" ${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=dummy ${sdl_check})
+endfunction()
+
+file(REMOVE_RECURSE ${WORK_DIR})
+file(MAKE_DIRECTORY ${WORK_DIR})
+
+if(MODE STREQUAL "subproject")
+  configure_and_build(${WORK_DIR}/build -DDRAGRESIZE_SOURCE_DIR=${SOURCE_DIR})
+  run_checks(${WORK_DIR}/build)
+  return()
+endif()
+if(NOT MODE STREQUAL "package")
+  message(FATAL_ERROR "RunConsumer.cmake: MODE is package or subproject, not '${MODE}'")
+endif()
+if(NOT BUILD_DIR)
+  message(FATAL_ERROR "RunConsumer.cmake: -DBUILD_DIR=... is required for MODE=package")
+endif()
+
+set(prefix ${WORK_DIR}/prefix)
+run("install into ${prefix}" ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix} --config ${CONFIG})
+
+# The installed files must stand on their own: nothing may point back into the trees
+# they came from.
+file(GLOB_RECURSE metadata ${prefix}/*.cmake ${prefix}/*.pc)
+foreach(file IN LISTS metadata)
+  file(READ ${file} text)
+  foreach(tree ${SOURCE_DIR} ${BUILD_DIR})
+    string(FIND "${text}" "${tree}" at)
+    if(NOT at EQUAL -1)
+      message(FATAL_ERROR "${file} refers to ${tree}")
+    endif()
+  endforeach()
+endforeach()
+
+# Through find_package.
+configure_and_build(${WORK_DIR}/cmake -DCMAKE_PREFIX_PATH=${prefix})
+run_checks(${WORK_DIR}/cmake)
+
+# Through pkg-config, with the compiler called directly.
+file(GLOB_RECURSE pc_file ${prefix}/dragresize.pc)
+if(NOT pc_file)
+  message(FATAL_ERROR "no dragresize.pc under ${prefix}")
+endif()
+get_filename_component(pc_dir "${pc_file}" DIRECTORY)
+if(DEFINED ENV{PKG_CONFIG_PATH} AND NOT "$ENV{PKG_CONFIG_PATH}" STREQUAL "")
+  set(ENV{PKG_CONFIG_PATH} "${pc_dir}:$ENV{PKG_CONFIG_PATH}")
+else()
+  set(ENV{PKG_CONFIG_PATH} "${pc_dir}")
+endif()
+find_program(PKG_CONFIG_EXECUTABLE NAMES pkg-config pkgconf REQUIRED)
+separate_arguments(cxx_flags UNIX_COMMAND "${CXX_FLAGS}")
+separate_arguments(linker_flags UNIX_COMMAND "${LINKER_FLAGS}")
+foreach(check host_check:dragresize sdl_check:dragresize-sdl)
+  string(REPLACE ":" ";" check "${check}")
+  list(GET check 0 program)
+  list(GET check 1 module)
+  run("pkg-config ${module}" ${PKG_CONFIG_EXECUTABLE} --cflags --libs ${module})
+  string(STRIP "${run_output}" flags)
+  separate_arguments(flags UNIX_COMMAND "${flags}")
+  if(program STREQUAL "host_check")
+    set(source HostCheck.cpp)
+  else()
+    set(source SdlCheck.cpp)
+  endif()
+  set(exe ${WORK_DIR}/pkgconfig/${program})
+  file(MAKE_DIRECTORY ${WORK_DIR}/pkgconfig)
+  run("compile ${program} with pkg-config ${module}"
+    ${CXX} -std=c++20 ${cxx_flags} ${SOURCE_DIR}/tests/install/consumer/${source} -o ${exe}
+      ${linker_flags} ${flags})
+endforeach()
+run_checks(${WORK_DIR}/pkgconfig)
