@@ -116,9 +116,10 @@ bool LoadFontAliases(std::string* Error = nullptr);
 // The alias file's text, as built into the library (the same text as fonts/fonts.conf).
 const char* FontAliasesConf();
 
-// Moderate-size ellipse outlines and fills are drawn from a shared cache of rasterised
-// masks, giving the very pixels Cairo gives when it draws them directly. Off: every
-// ellipse is drawn with Cairo directly. For tests and benchmarks; the UI thread only.
+// The fast paths: moderate-size ellipse outlines and fills come from a shared cache of
+// rasterised spans, and on an image surface with a whole-pixel translation boxes and
+// spans are written straight into its pixels. Both give the very pixels Cairo gives.
+// Off: everything is drawn by Cairo. For tests and benchmarks; the UI thread only.
 void SetShapeCache(bool Enabled);
 bool ShapeCache();
 
@@ -141,7 +142,8 @@ bool ShapeCache();
 // - Shapes reaching more than 4,194,304 pixels outside the drawable area are beyond
 //   Cairo's coordinate range; rectangles and lines are cut to the area first and draw
 //   exactly, an ellipse that large is not drawn.
-// Drawing while no paint is bound does nothing (the pen position still moves).
+// Drawing while no paint is bound does nothing (the pen position still moves). Code that
+// draws on Handle() itself must leave the context's clip as it found it.
 class TCanvas {
  public:
   TCanvas();
@@ -193,11 +195,15 @@ class TCanvas {
  private:
   struct TTextLayout;
   TTextLayout& TextLayout(const std::string& Text);
+  struct TRaster;
+  // The bound context's pixels when they can be written directly, else null.
+  TRaster* Raster();
 
   cairo_t* FCr = nullptr;
   TPoint FOrigin;
   TRect FClip;
   TRect FLimit;  // FClip cut to what the context can reach: drawing never leaves it
+  uint32_t FPaintSerial = 0;  // which paint is bound, for the shared raster state
   TPoint FPenPos;
   TPen FPen;
   TBrush FBrush;
