@@ -242,9 +242,9 @@ def dragging_the_right_handle_past_the_left_edge_mirrors_and_goes_on(ctx):
     for x in (120, 100):
         ctx.move(*d.work(x, mid_y))
     d.wait_box((100, 100, left - 1, 199), "the mirrored ellipse followed to 100")
-    ctx.move(*d.work(170, mid_y))
+    ctx.move(*d.work(130, mid_y))
     ctx.release()
-    d.wait_box((170, 100, left - 1, 199), "the mirrored ellipse after the release", name="demo-mirrored")
+    d.wait_box((130, 100, left - 1, 199), "the mirrored ellipse after the release", name="demo-mirrored")
 
 
 @suite.test
@@ -260,6 +260,9 @@ def the_pointer_stays_in_the_work_area_while_held_and_is_free_after(ctx):
     for _ in range(3):
         ctx.move_relative(-300, -300)
     check(ctx.pointer() == top_left, "pointer %s left the work area, top-left %s" % (ctx.pointer(), top_left))
+    # Off the corner first: the X server lets one motion that starts where two pointer
+    # barriers meet pass the opposite barrier (an Xvfb/XFixes quirk, not the program's).
+    ctx.move_relative(20, 20)
     for _ in range(4):
         ctx.move_relative(500, 500)
     check(ctx.pointer() == bottom_right,
