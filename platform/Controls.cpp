@@ -39,12 +39,16 @@ std::unordered_map<HWND, TWinControl*>& HandleTable() {
 }
 HWND NextHandle = 0x10;
 
-// The normalised area of a rectangle whose right or bottom may lie left of or above
-// its start; computed wide so that no 32-bit input overflows.
+// The area a control occupies for repainting: its bounds normalised (a negative
+// extent counts from the other side) and at least one pixel each way, so that a
+// control of zero or negative size is still painted and can repair itself. Computed
+// wide so that no 32-bit input overflows.
 TRect NormalisedArea(int32_t L, int32_t T, int32_t W, int32_t H) {
   int64_t L1 = L, R1 = int64_t{L} + W, T1 = T, B1 = int64_t{T} + H;
   if (R1 < L1) std::swap(L1, R1);
   if (B1 < T1) std::swap(T1, B1);
+  if (R1 == L1) ++R1;
+  if (B1 == T1) ++B1;
   auto Clamp = [](int64_t V) {
     return static_cast<int32_t>(std::clamp<int64_t>(V, INT32_MIN, INT32_MAX));
   };

@@ -13,12 +13,16 @@ namespace {
 
 cairo_rectangle_int_t ToCairo(const TRect& R) { return {R.Left, R.Top, R.Width(), R.Height()}; }
 
-// A control's normalised area in its parent's client coordinates, computed wide.
+// A control's area in device coordinates, computed wide: normalised and at least one
+// pixel each way, as for invalidation, so that controls of zero or negative size are
+// painted too (an element repairs its size in its paint).
 bool AreaOf(const TControl* C, TPoint Origin, cairo_rectangle_int_t& Out) {
   int64_t L = int64_t{Origin.X} + C->Left(), T = int64_t{Origin.Y} + C->Top();
   int64_t R = L + C->Width(), B = T + C->Height();
   if (R < L) std::swap(L, R);
   if (B < T) std::swap(T, B);
+  if (R == L) ++R;
+  if (B == T) ++B;
   // Far outside any buffer: clamp to a range cairo's int rectangles hold.
   constexpr int64_t kLimit = 1 << 28;
   L = std::clamp<int64_t>(L, -kLimit, kLimit);

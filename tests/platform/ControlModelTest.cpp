@@ -244,3 +244,28 @@ TEST(FreeNotification, TwoWatchesBetweenTheSamePairDoNotCancelEachOther) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace platform;
+using namespace testing_support;
+
+class DegenerateSizeTest : public HeadlessTest {};
+
+// A control of zero or negative size is still painted, so that it can repair itself
+// in its paint.
+TEST_F(DegenerateSizeTest, ControlsOfZeroOrNegativeSizeArePainted) {
+  MakeForm(200, 200);
+  Log L;
+  struct Row {
+    int32_t W, H;
+  } Rows[] = {{0, 50}, {50, 0}, {0, 0}, {-30, 20}, {20, -30}};
+  for (const Row& R : Rows) {
+    auto* P = new TProbe(Form, Form, "p", &L, Bounds(50, 50, R.W, R.H));
+    Paint();
+    EXPECT_EQ(P->PaintCount, 1) << R.W << "x" << R.H;
+    delete P;
+  }
+}
+
+}  // namespace
