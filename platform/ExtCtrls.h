@@ -13,7 +13,9 @@ using enum TShapeType;
 //
 // Painting (stRectangle): with pen width w, x0 = y0 = w div 2, W = Width - w + 1 and
 // H = Height - w + 1 (each one less when w is 0), the rectangle (x0, y0)-(x0 + W, y0 + H)
-// is drawn by the GDI rules.
+// is drawn by the GDI rules. stEllipse draws the ellipse in that box, stRoundRect the
+// rectangle with corners rounded by a quarter of the smaller side; stSquare, stCircle
+// and stRoundSquare first shrink the box to a square of the smaller side, centred.
 class TShape : public TGraphicControl, private TGraphicsObserver {
  public:
   explicit TShape(TComponent* AOwner);

@@ -693,7 +693,6 @@ struct MaskCache {
   bool Enabled = true;
   uint64_t Clock = 0;
   std::vector<MaskEntry> Entries;
-  ~MaskCache() { Clear(); }
   void Clear() {
     for (MaskEntry& E : Entries) cairo_surface_destroy(E.Mask);
     Entries.clear();
@@ -750,13 +749,14 @@ struct MaskCache {
   }
 };
 
+// Never destroyed, so that a paint during static destruction still finds it.
 MaskCache& Masks() {
-  static MaskCache C = [] {
-    MaskCache M;
-    M.Entries.reserve(kMaskEntries);
+  static MaskCache* C = [] {
+    auto* M = new MaskCache;
+    M->Entries.reserve(kMaskEntries);
     return M;
   }();
-  return C;
+  return *C;
 }
 
 // Hands the spans of E, placed for box A, to Add; only the rows inside Rows.
@@ -842,12 +842,12 @@ void TCanvas::EndPaint() {
 }
 
 TCanvas::TRaster* TCanvas::Raster() {
-  // One for all canvases: only the paint bound most recently asks for it at a time, and
-  // it is worked out again whenever another paint asks.
-  static TRaster Shared;
+  // One for all canvases, worked out again whenever another paint asks for it; never
+  // destroyed, like the cache.
+  static TRaster* Shared = new TRaster;
   if (!FCr || !Masks().Enabled) return nullptr;
-  if (Shared.Serial != FPaintSerial) Shared.Update(FCr, FLimit, FPaintSerial);
-  return Shared.Usable ? &Shared : nullptr;
+  if (Shared->Serial != FPaintSerial) Shared->Update(FCr, FLimit, FPaintSerial);
+  return Shared->Usable ? Shared : nullptr;
 }
 
 void TCanvas::Rectangle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {

@@ -139,9 +139,10 @@ bool ShapeCache();
 // - With psClear a rectangle or ellipse is filled one pixel smaller in width and height.
 // - An empty box (X1 = X2 or Y1 = Y2) draws nothing. An ellipse whose path has no width
 //   or no height draws its pen as a straight bar along the path.
-// - Shapes reaching more than 4,194,304 pixels outside the drawable area are beyond
-//   Cairo's coordinate range; rectangles and lines are cut to the area first and draw
-//   exactly, an ellipse that large is not drawn.
+// - Rectangles, fills, frames and lines are cut to the drawable area first and draw
+//   exactly at any size. An ellipse or rounded rectangle reaching more than 4,194,304
+//   pixels beyond that area, or a line pen wider than that, lies outside Cairo's
+//   coordinate range and is not drawn.
 // Drawing while no paint is bound does nothing (the pen position still moves). Code that
 // draws on Handle() itself must leave the context's clip as it found it.
 class TCanvas {
@@ -171,7 +172,8 @@ class TCanvas {
   void Rectangle(const TRect& R) { Rectangle(R.Left, R.Top, R.Right, R.Bottom); }
   void Ellipse(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2);
   void Ellipse(const TRect& R) { Ellipse(R.Left, R.Top, R.Right, R.Bottom); }
-  // A rectangle with corners rounded by ellipses X3 wide and Y3 high.
+  // A rectangle with corners rounded by ellipses X3 wide and Y3 high (a plain
+  // rectangle when either is 0 or less).
   void RoundRect(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t X3, int32_t Y3);
   // Fills with the brush, no outline; right and bottom exclusive.
   void FillRect(const TRect& R);
