@@ -162,9 +162,10 @@ TEST_F(Ellipse, NullCanvasComputesTheFrameAndDrawsNothing) {
 }
 
 TEST_F(Ellipse, SelectedMirroredEllipseScreenshot) {
-  // Written only when asked for, for a person to look at.
-  const char* Dir = std::getenv("DRAGRESIZE_SCREENSHOT_DIR");
-  if (!Dir) GTEST_SKIP() << "set DRAGRESIZE_SCREENSHOT_DIR to write the screenshot";
+  // For a person to look at: written to DRAGRESIZE_SCREENSHOT_DIR when set, else to
+  // the test's temporary folder.
+  const char* Env = std::getenv("DRAGRESIZE_SCREENSHOT_DIR");
+  const std::string Dir = Env ? Env : ::testing::TempDir();
   auto* E = Add<TkxResizeEllipse>(200, 100, 160, 90);
   E->SetInverseDisp(true);
   E->SetSelected(true);
@@ -173,7 +174,7 @@ TEST_F(Ellipse, SelectedMirroredEllipseScreenshot) {
   MoveP({120, 60});
   ReleaseP({120, 60});
   Paint();
-  EXPECT_TRUE(HB().SavePng(Win(), std::string(Dir) + "/selected_mirrored_ellipse.png"));
+  EXPECT_TRUE(HB().SavePng(Win(), Dir + "/selected_mirrored_ellipse.png"));
 }
 
 }  // namespace
