@@ -135,7 +135,7 @@ TEST_F(Ellipse, ZeroWidthFrameDuringAMouseOperationKeepsItsBounds) {
   Probe::SetOperateMouse(*E, true);
   E->SetWidth(0);
   Settle();
-  // The layer paints no control of empty area; draw it on a canvas of our own.
+  // Drawn on a canvas of our own, to see this one pass alone.
   RenderInMemory(10, 60, 0, [&](TCanvas& C) { E->DrawRoutine(&C, nullptr, 0, 0); });
   EXPECT_EQ(E->BoundsRect(), Bounds(50, 50, 0, 60));
   EXPECT_EQ(E->DrawWidth(), 0);
@@ -146,6 +146,19 @@ TEST_F(Ellipse, ZeroWidthFrameDuringAMouseOperationKeepsItsBounds) {
   EXPECT_EQ(E->BoundsRect(), Bounds(50, 50, 1, 60));
   EXPECT_EQ(E->DrawWidth(), 0);  // this pass keeps the frame it computed
   EXPECT_TRUE(Form->HasDirty());
+}
+
+TEST_F(Ellipse, ZeroWidthGivenBeforeTheFirstParentIsRaisedByTheFirstPaint) {
+  auto* E = new TkxResizeEllipse(Form);
+  E->SetWidth(0);
+  E->SetParent(Panel);
+  EXPECT_EQ(E->Width(), 0);  // kept until the paint
+  Paint();                   // draws the degenerate ellipse and raises the width
+  EXPECT_EQ(E->BoundsRect(), Bounds(0, 0, 1, 100));
+  EXPECT_EQ(E->DrawWidth(), 0);
+  EXPECT_TRUE(Form->HasDirty());  // the raise asked for a new paint
+  Paint();
+  EXPECT_EQ(E->DrawWidth(), 1);
 }
 
 TEST_F(Ellipse, NullCanvasComputesTheFrameAndDrawsNothing) {
