@@ -151,6 +151,14 @@ void TCustomForm::SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t
 }
 
 TRect TCustomForm::GetClientRect() const { return TRect{0, 0, Width(), Height()}; }
+
+void TCustomForm::Invalidate() {
+  if (Parent()) {
+    TScrollingWinControl::Invalidate();
+    return;
+  }
+  if (FPainter) FPainter->InvalidateAll();
+}
 void TCustomForm::SetClientWidth(int32_t V) { SetWidth(V); }
 void TCustomForm::SetClientHeight(int32_t V) { SetHeight(V); }
 

@@ -117,6 +117,9 @@ class TCustomForm : public TScrollingWinControl {
   void SetClientHeight(int32_t V) override;
   TPoint ClientOrigin() const override { return TPoint{0, 0}; }
 
+  // A form has no parent to repaint it: it repaints its whole client area.
+  void Invalidate() override;
+
   TWinControl* ActiveControl() const { return FActiveControl; }
   // Raises EInvalidOperation for the form itself, a control on another form, or one
   // that cannot take focus.

@@ -178,3 +178,25 @@ TEST_F(ScrollBoxTest, WritingRangeSwitchesAutoScrollOffAndKeepsTheRange) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace platform;
+using namespace testing_support;
+
+class FormRepaintTest : public HeadlessTest {};
+
+TEST_F(FormRepaintTest, ChangingTheFormsColourOrFontRepaintsIt) {
+  MakeForm(100, 80);
+  Form->SetColor(clWhite);
+  Paint();
+  EXPECT_EQ(PixelAt(50, 40), 0xFFFFFFu);
+  Form->SetColor(clBlue);
+  EXPECT_TRUE(Form->HasDirty());
+  Paint();
+  EXPECT_EQ(PixelAt(50, 40), 0x0000FFu);
+  Form->Font().SetHeight(-20);
+  EXPECT_TRUE(Form->HasDirty());
+}
+
+}  // namespace
