@@ -54,6 +54,7 @@ void THostWindow::FormCreate(TObject* /*Sender*/) {
 
   // The window's own menu, for the empty area: new elements where it was opened.
   FWindowMenu = new TPopupMenu(this);
+  FWindowMenu->SetOnPopup([this](TObject*) { Log("menu window"); });
   auto AddAtMenu = [this](const char* Kind) {
     const TPoint P = ScreenToClient(FWindowMenu->LastPopupPoint());
     AddElement(Kind, Bounds(P.X, P.Y, 100, 100));

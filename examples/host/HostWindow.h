@@ -5,7 +5,8 @@
 // Log lines (one event each):
 //   parented <name> <class> <left>,<top> <width>x<height>   an element got its parent
 //   press <name>                                            a left press reached it
-//   menu <name>                                             its menu opened
+//   menu <name> | menu window                               an element's menu or the
+//                                                           window's own opened
 //   front <name> | back <name>                              it was raised or lowered
 //   order <name> ...                                        the elements, bottom first
 //   moveonly <name> on|off, corners <name> on|off            a mode was switched
