@@ -142,12 +142,27 @@ void TCustomForm::SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t
   const bool Changed = ALeft != Left() || ATop != Top() || AWidth != Width() || AHeight != Height();
   const bool Resized = AWidth != Width() || AHeight != Height();
   TScrollingWinControl::SetBounds(ALeft, ATop, AWidth, AHeight);
-  if (!Changed || FWindow == kNoWindow) return;
+  if (!Changed || FWindow == kNoWindow || FFollowingWindow) return;
   if (Resized) {
     FPainter->BufferChanged();
     FPainter->InvalidateAll();
   }
   Application->GetBackend().SetClientScreenRect(FWindow, Bounds(Left(), Top(), std::max(1, Width()), std::max(1, Height())));
+}
+
+void TCustomForm::SetBoundsFromWindow(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight) {
+  // The window already has these bounds: store them without asking for them again.
+  const bool Resized = AWidth != Width() || AHeight != Height();
+  FFollowingWindow = true;
+  struct Reset {
+    bool& F;
+    ~Reset() { F = false; }
+  } ResetOnExit{FFollowingWindow};
+  SetBounds(ALeft, ATop, AWidth, AHeight);
+  if (Resized) {
+    FPainter->BufferChanged();
+    FPainter->InvalidateAll();
+  }
 }
 
 TRect TCustomForm::GetClientRect() const { return TRect{0, 0, Width(), Height()}; }
@@ -292,31 +307,8 @@ void TCustomForm::HandleInput(const InputEvent& Event) {
     case InputKind::MouseUp: FRouter->HandleMouse(Event); break;
     case InputKind::KeyDown:
     case InputKind::KeyUp: FRouter->HandleKey(Event); break;
-    case InputKind::Resized: {
-      FPainter->BufferChanged();
-      // The window already has the new size; store it without asking for it again.
-      const WindowId W = FWindow;
-      FWindow = kNoWindow;
-      struct Restore {
-        TCustomForm* F;
-        WindowId W;
-        ~Restore() { F->FWindow = W; }
-      } RestoreOnExit{this, W};
-      SetBounds(Left(), Top(), Event.Size.cx, Event.Size.cy);
-      FPainter->InvalidateAll();
-      break;
-    }
-    case InputKind::Moved: {
-      const WindowId W = FWindow;
-      FWindow = kNoWindow;
-      struct Restore {
-        TCustomForm* F;
-        WindowId W;
-        ~Restore() { F->FWindow = W; }
-      } RestoreOnExit{this, W};
-      SetBounds(Event.Pos.X, Event.Pos.Y, Width(), Height());
-      break;
-    }
+    case InputKind::Resized: SetBoundsFromWindow(Left(), Top(), Event.Size.cx, Event.Size.cy); break;
+    case InputKind::Moved: SetBoundsFromWindow(Event.Pos.X, Event.Pos.Y, Width(), Height()); break;
     case InputKind::CloseRequest: Perform(WM_CLOSE, 0, 0); break;
     case InputKind::Expose: FPainter->InvalidateAll(); break;
     case InputKind::FocusLost:

@@ -197,6 +197,7 @@ class TCustomForm : public TScrollingWinControl {
   friend class TWinControl;
   friend class TApplication;
   void PlaceOnScreen();
+  void SetBoundsFromWindow(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight);
   // The backend went away: drop the window without asking it to destroy anything.
   void ForgetWindow();
 
@@ -216,6 +217,7 @@ class TCustomForm : public TScrollingWinControl {
   bool FOldCreateOrder = false;
   bool FShowing = false;
   bool FPlaced = false;
+  bool FFollowingWindow = false;  // bounds come from the window, not the program
 };
 
 class TForm : public TCustomForm {

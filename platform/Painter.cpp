@@ -42,6 +42,19 @@ bool Intersect(cairo_rectangle_int_t& A, const cairo_rectangle_int_t& B) {
   return true;
 }
 
+// For a visible child whose area meets the clip and the dirty region: saves Cr,
+// clips it to the child's area (returned in Area) and returns true; the caller
+// restores Cr after painting.
+bool ClipToChild(cairo_t* Cr, const TControl* C, TPoint Origin, const cairo_rectangle_int_t& Clip,
+                 cairo_region_t* Region, cairo_rectangle_int_t& Area) {
+  if (!C->Visible() || !AreaOf(C, Origin, Area) || !Intersect(Area, Clip)) return false;
+  if (cairo_region_contains_rectangle(Region, &Area) == CAIRO_REGION_OVERLAP_OUT) return false;
+  cairo_save(Cr);
+  cairo_rectangle(Cr, Area.x, Area.y, Area.width, Area.height);
+  cairo_clip(Cr);
+  return true;
+}
+
 }  // namespace
 
 TPainter::TPainter(TCustomForm* AForm)
@@ -135,28 +148,17 @@ void TPainter::PaintWinControl(TWinControl* W, cairo_t* Cr, TPoint Origin, const
   const auto& Graphics = W->GraphicControls();
   for (size_t I = 0; I < Graphics.size(); ++I) {
     TControl* C = Graphics[I];
-    if (!C->Visible()) continue;
     cairo_rectangle_int_t Area;
-    if (!AreaOf(C, Origin, Area) || !Intersect(Area, ClipC)) continue;
-    if (cairo_region_contains_rectangle(Region, &Area) == CAIRO_REGION_OVERLAP_OUT) continue;
-    cairo_save(Cr);
-    cairo_rectangle(Cr, Area.x, Area.y, Area.width, Area.height);
-    cairo_clip(Cr);
+    if (!ClipToChild(Cr, C, Origin, ClipC, Region, Area)) continue;
     const TPoint CO{WrapAdd(Origin.X, C->Left()), WrapAdd(Origin.Y, C->Top())};
     C->PaintControl(Cr, CO, Bounds(Area.x - CO.X, Area.y - CO.Y, Area.width, Area.height));
     cairo_restore(Cr);
   }
-
   const auto& Wins = W->WinControls();
   for (size_t I = 0; I < Wins.size(); ++I) {
     TWinControl* C = Wins[I];
-    if (!C->Visible()) continue;
     cairo_rectangle_int_t Area;
-    if (!AreaOf(C, Origin, Area) || !Intersect(Area, ClipC)) continue;
-    if (cairo_region_contains_rectangle(Region, &Area) == CAIRO_REGION_OVERLAP_OUT) continue;
-    cairo_save(Cr);
-    cairo_rectangle(Cr, Area.x, Area.y, Area.width, Area.height);
-    cairo_clip(Cr);
+    if (!ClipToChild(Cr, C, Origin, ClipC, Region, Area)) continue;
     const TPoint CO{WrapAdd(Origin.X, C->ClientOrigin().X), WrapAdd(Origin.Y, C->ClientOrigin().Y)};
     PaintWinControl(C, Cr, CO, Bounds(Area.x, Area.y, Area.width, Area.height), Region);
     cairo_restore(Cr);

@@ -180,23 +180,17 @@ void HeadlessBackend::DoubleClick(WindowId Window, TPoint P, TMouseButton Button
   MouseUp(Window, P, Button);
 }
 
-void HeadlessBackend::KeyDown(WindowId Window, int32_t Key) {
+void HeadlessBackend::QueueKey(InputKind Kind, WindowId Window, int32_t Key) {
   InputEvent E;
-  E.Kind = InputKind::KeyDown;
+  E.Kind = Kind;
   E.Window = Window;
   E.Key = Key;
   E.Shift = Shift();
   FQueue.push_back(E);
 }
 
-void HeadlessBackend::KeyUp(WindowId Window, int32_t Key) {
-  InputEvent E;
-  E.Kind = InputKind::KeyUp;
-  E.Window = Window;
-  E.Key = Key;
-  E.Shift = Shift();
-  FQueue.push_back(E);
-}
+void HeadlessBackend::KeyDown(WindowId Window, int32_t Key) { QueueKey(InputKind::KeyDown, Window, Key); }
+void HeadlessBackend::KeyUp(WindowId Window, int32_t Key) { QueueKey(InputKind::KeyUp, Window, Key); }
 
 void HeadlessBackend::Resize(WindowId Window, TSize NewSize) {
   auto* W = Find(Window);

@@ -94,6 +94,7 @@ class HeadlessBackend : public Backend {
   TPoint ToScreen(WindowId W, TPoint P) const;
   TPoint ClampToClip(TPoint Screen) const;
   TShiftState Shift() const;
+  void QueueKey(InputKind Kind, WindowId Window, int32_t Key);
 
   std::map<WindowId, Window> FWindows;
   std::deque<InputEvent> FQueue;
