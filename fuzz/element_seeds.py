@@ -1,0 +1,169 @@
+#!/usr/bin/env python3
+"""Writes the seed corpus of fuzz_elements: short scripts of the gestures and writes that
+reach the interesting states (a move, a resize turned inside out, every handle, Ctrl,
+double clicks with each handler, the context menu, extreme bounds, scrolling, stacking,
+creation and destruction). The encoding is the one ElementFuzzer.cpp reads.
+
+Usage: fuzz/element_seeds.py [SEED_DIR [REGRESSION_DIR]]
+       (default: fuzz/corpus/fuzz_elements and fuzz/regressions/fuzz_elements)
+"""
+import os
+import struct
+import sys
+
+# Elements of the starting scene, in creation order.
+E0, E1, E2, E3, E4, E5 = range(6)  # E0-E2 on the panel, E3-E4 in the scroll box, E5 unparented
+LEFT, RIGHT, MIDDLE = 0, 1, 2
+CENTRE = 8  # anchors 0-7 are the handle points
+
+
+def on(element, anchor=CENTRE):
+    return [3, element, anchor, 0, 0]
+
+
+def near(dx, dy):
+    return [1, dx & 0xFF, dy & 0xFF]
+
+
+def i16(v):
+    return [2] + list(struct.pack("<h", v))
+
+
+def raw(v):
+    return [3] + list(struct.pack("<i", v))
+
+
+def edge(i):  # kEdges[i]
+    return [0, i]
+
+
+INT_MAX, INT_MIN = edge(32), edge(33)
+FAR = lambda x, y: [2] + i16(x) + i16(y)
+
+
+def move(p):
+    return [0] + p
+
+
+def press(b, p):
+    return [2, b] + p
+
+
+def release(b, p):
+    return [3, b] + p
+
+
+def click(p):
+    return press(LEFT, p) + release(LEFT, near(0, 0))
+
+
+def dblclick(b, p):
+    return [4, b] + p
+
+
+def drag(p, moves):
+    return [5] + p + [len(moves) - 1] + sum(moves, [])
+
+
+def mods(k):  # 0 none, 1 Ctrl, 2 Shift, 3 Ctrl+Shift, 4 Alt
+    return [6, k]
+
+
+def prop(element, code, *operands):
+    return [7, element, code] + sum((list(o) if isinstance(o, list) else [o] for o in operands), [])
+
+
+def set_bounds(element, *ints):
+    return [10, element] + sum(ints, [])
+
+
+def bring(element, companion):  # 0 nothing, 1 itself, 2 the container's plain shape
+    return [11, element, companion]
+
+
+def send(element, companion):
+    return [12, element, companion]
+
+
+def create(ellipse, container, owner):  # container 0 panel, 2 scroll box, 4 none
+    return [13, 0, int(ellipse), container, owner]
+
+
+def set_parent(element, container):
+    return [14, element, container]
+
+
+def destroy(element):
+    return [15, element]
+
+
+def container(code, *operands):
+    return [16, 0, code] + sum(operands, [])
+
+
+def window(code, *operands):
+    return [17, 0, code] + sum(operands, [])
+
+
+SEEDS = {
+    "move_body": drag(on(E0), [near(20, 10), near(20, 10), near(-5, 30)]),
+    "resize_inside_out": click(on(E0)) + drag(on(E0, 4), [near(-60, -60)] * 4),
+    "every_handle": click(on(E2)) + sum((drag(on(E2, h), [near(-7, 9), near(25, -30)]) for h in range(8)), []),
+    "ctrl_mousethrough": click(on(E0)) + mods(1) + drag(on(E1), [near(10, 10)]) + mods(0) + click(on(E1))
+    + click(on(E0)),
+    "double_click_handlers": sum((prop(e, 11, k) + dblclick(LEFT, on(e)) for e, k in
+                                  [(E0, 1), (E1, 2), (E2, 3), (E3, 5), (E4, 6), (E0, 4)]), []),
+    "other_buttons": click(on(E0)) + press(LEFT, on(E0, 4)) + press(RIGHT, near(5, 5)) + move(near(20, 20))
+    + release(RIGHT, near(0, 0)) + move(near(10, 10)) + release(LEFT, near(0, 0)) + press(MIDDLE, on(E1))
+    + release(MIDDLE, near(0, 0)),
+    "context_menu": prop(E0, 12, 1) + press(RIGHT, on(E0)) + release(RIGHT, near(0, 0)) + click(on(E0))
+    + press(RIGHT, on(E0)) + release(RIGHT, near(0, 0)) + window(3, [10, 10]) + window(4, [0]),
+    "extreme_bounds": set_bounds(E0, INT_MAX, INT_MIN, INT_MAX, INT_MAX) + set_bounds(E5, i16(10), i16(20), i16(-30),
+                                                                                        edge(0))
+    + set_parent(E5, 0) + prop(E1, 10, INT_MAX) + click(on(E1)) + prop(E2, 17, INT_MIN) + prop(E2, 0, 1)
+    + [19, 0] + set_bounds(E3, raw(-5), raw(7), raw(1 << 30), raw(-(1 << 30))),
+    "far_moves": click(on(E1)) + press(LEFT, on(E1, 2)) + move(FAR(30000, -30000)) + move([0] + INT_MAX + INT_MIN)
+    + move([0] + INT_MIN + INT_MAX) + release(LEFT, FAR(-32768, 32767)),
+    "scroll_box": container(6, i16(2000)) + container(4, i16(300)) + container(5, i16(1500))
+    + container(3, i16(200)) + click(on(E3)) + drag(on(E3), [near(-30, -40), near(-60, -80)])
+    + container(7, [1]),
+    "stacking": bring(E0, 2) + send(E1, 1) + bring(E3, 0) + send(E4, 2) + click(on(E0)) + send(E0, 0),
+    "grab_modes": click(on(E2)) + prop(E2, 6, 1) + drag(on(E2, 2), [near(15, -15)]) + prop(E2, 7, 1)
+    + drag(on(E2, 3), [near(-100, 0)]) + prop(E2, 8, 1) + drag(on(E2, 5), [near(0, -100)]) + prop(E2, 8, 0)
+    + prop(E2, 1, 1) + drag(on(E2, 4), [near(9, 9)]),
+    "create_reparent_destroy": create(True, 0, 0) + create(False, 2, 1) + create(True, 4, 2) + set_parent(6, 2)
+    + set_parent(E5, 0) + click(on(7)) + destroy(E1) + set_parent(E0, 4) + [18, 0, 0],
+    "modes_mid_drag": click(on(E0)) + press(LEFT, on(E0)) + move(near(10, 10)) + prop(E0, 2, 1)
+    + move(near(10, 10)) + release(LEFT, near(0, 0)) + prop(E0, 2, 0) + click(on(E0)) + press(LEFT, on(E0))
+    + prop(E0, 13, 0) + move(near(5, 5)) + release(LEFT, near(0, 0)),
+    "window": window(0, i16(120), i16(80)) + click(on(E0)) + window(1) + window(2) + window(0, i16(-5), i16(2047))
+    + drag(on(E3), [near(40, 40)]),
+}
+
+
+# Scripts that broke an invariant, kept in regressions/ to be replayed.
+REGRESSIONS = {
+    # The element is deselected while one of its handles is dragged; the handle stops
+    # passing the release on, so the pointer stays confined to the panel.
+    "deselect_during_handle_drag": click(on(E0)) + press(LEFT, on(E0, 4)) + prop(E0, 0, 0)
+    + release(LEFT, near(0, 0)),
+    "disponly_during_handle_drag": click(on(E0)) + press(LEFT, on(E0, 4)) + prop(E0, 2, 1)
+    + release(LEFT, near(0, 0)),
+}
+
+
+def write(out, scripts):
+    os.makedirs(out, exist_ok=True)
+    for name, script in scripts.items():
+        with open(os.path.join(out, name), "wb") as f:
+            f.write(bytes(script))
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    write(sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "corpus", "fuzz_elements"), SEEDS)
+    write(sys.argv[2] if len(sys.argv) > 2 else os.path.join(here, "regressions", "fuzz_elements"), REGRESSIONS)
+
+
+if __name__ == "__main__":
+    main()
