@@ -24,6 +24,7 @@ HERE = Path(__file__).resolve().parent
 PEER_SOURCE = HERE / "peers" / "qt-graphicsview"
 PEER_MODES = ("bsp", "noindex")
 MEMORY_SIZES = (1, 10000, 100000)
+STARTUP_RUNS = 5
 # The targets the figures are held against: (scenario, layout, sizes, largest ratio).
 RATIO_TARGETS = (
     ("drag", "scattered", (1000, 10000), 0.5),
@@ -212,6 +213,20 @@ def main():
         print(table(mem_rows, ["scenario", "layout", "N", "ours peak", "B/elem", "Qt peak", "B/item",
                                "Qt-noidx peak", "B/item"]))
 
+    startup = []
+    ours_start = build / "bench" / "dragresize_startup"
+    if ours_start.exists():
+        for _ in range(STARTUP_RUNS):
+            res = run([str(ours_start)], env=env, check=False)
+            try:
+                startup.append(json.loads(res.stdout.strip().splitlines()[-1])["first_frame_us"])
+            except (ValueError, KeyError, IndexError):
+                pass
+        if startup:
+            print()
+            print(f"Demo start to its first frame (headless backend, {len(startup)} processes): "
+                  f"median {fmt_us(statistics.median(startup))}, min {fmt_us(min(startup))}")
+
     print()
     print("Targets (ratio of medians; also the minimums):")
     for scen, layout, sizes, limit in RATIO_TARGETS:
@@ -238,9 +253,14 @@ def main():
                 print(f"  memory per element N={n} <= Qt's without index: {po:.0f}B vs {pq:.0f}B: "
                       f"{'met' if po <= pq else 'NOT met'}")
 
+    if startup:
+        m = statistics.median(startup)
+        print(f"  demo start to first frame <= 100 ms: {fmt_us(m)}: {'met' if m <= 100000 else 'NOT met'}")
+
     if args.json:
         with open(args.json, "w") as f:
-            json.dump({"cases": results, "memory": {f"{w}/{n}": v for (w, n), v in memory.items()}}, f, indent=1)
+            json.dump({"cases": results, "memory": {f"{w}/{n}": v for (w, n), v in memory.items()},
+                       "startup_us": startup}, f, indent=1)
     failed = [c for c in ours_cases if "error" in results[c]["combined"]["ours"]]
     return 1 if failed else 0
 
