@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS  ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all build demo test bootstrap clean sanitize
+.PHONY: all build demo test bootstrap clean sanitize bench
 
 all: build
 
@@ -40,6 +40,15 @@ sanitize: bootstrap
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) ctest -L unit --output-on-failure -j $(JOBS)
 	$(SANITIZE_ENV) fuzz/run $(SANITIZE_BUILD) $(FUZZ_SECONDS)
+
+# `make bench`: our benchmarks and the Qt Graphics View peer (installed by the bootstrap
+# when missing), built in release mode and run alternately; prints one table. Takes
+# minutes. Not part of `make test`, which only builds our benchmarks.
+bench:
+	@scripts/bootstrap --bench
+	cmake -S . -B build-bench-release -DCMAKE_BUILD_TYPE=Release
+	cmake --build build-bench-release -j $(JOBS) --target dragresize_bench dragresize_memory dragresize_startup
+	python3 bench/run.py --build build-bench-release --jobs $(JOBS)
 
 clean:
 	rm -rf $(BUILD)
