@@ -9,6 +9,31 @@
 //
 // An element stays with its first parent for its life: the adornments are created as
 // siblings in that parent at the first parenting and are never moved to another one.
+//
+// Properties, all set in code. Setters do nothing when the value is unchanged and
+// validate nothing.
+//   Selected         shows the rubber band and the handles. A left press selects the
+//                    element and deselects its sibling elements.
+//   MoveOnly         movable, not resizable: the handles stay hidden.
+//   DispOnly         display only: presses neither select nor drag, and the cursor is
+//                    the default one. The mouse events still fire.
+//   GrabCornerOnly, GrabHorzOnly, GrabVertOnly
+//                    offer only the corner handles, only the left and right ones, or
+//                    only the top and bottom ones. At most one is on.
+//   Mousethrough     the element and its handles let the mouse through. A Ctrl press
+//                    while a sibling is selected sets it on both; a plain press that
+//                    selects an element clears it on all elements of that parent.
+//   InverseDisp      the draw frame follows the element's turning inside out.
+//   GrabHandleSize, GrabBrushColor
+//                    the handles' size and fill. Writes before the first parenting are
+//                    dropped.
+//   AntiAliasing     a drawing preference that shapes may read.
+//   DrawRect, DrawLeft .. DrawHeight
+//                    the last draw frame; read-only.
+//   PopupMenu        opens only over a selected element. The element opens it itself and
+//                    turns its AutoPopup off.
+//   OnDblClick       when assigned, a double-click cancels the drag.
+// During a left drag the pointer is confined to the parent's client area.
 #pragma once
 
 #include <array>

@@ -1,5 +1,9 @@
 // The resizable ellipse: an element that draws the outline of an ellipse inside its
 // draw frame, mirrored when the frame is.
+//
+// The pen is blue and 8 pixels wide, and the outline lies half a pen width inside the
+// frame. No property changes them. Selection, moving, resizing and the modes all come
+// from TkxBaseDragResize.
 #pragma once
 
 #include <cstdint>

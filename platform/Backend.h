@@ -1,5 +1,6 @@
 // The one seam between the control layer and a window system. The core talks to a
 // window system only through this interface; `headless` and `sdl` implement it.
+// A program picks one with Application->SetBackend before it creates its first form.
 #pragma once
 
 #include <cstdint>

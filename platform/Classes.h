@@ -1,4 +1,12 @@
 // Objects, ownership, notify events and the layer's error classes.
+//
+// TComponent is the root of everything a host creates. Ownership decides lifetime: a
+// component created with an owner is destroyed by it, so a host gives its controls and
+// elements an owner (usually the form) and never deletes them itself. Name is free text
+// that FindComponent and the form reader look up. Notify events are
+// std::function<void(TObject* Sender)>. The layer's own errors are EInvalidOperation
+// (an operation the current state does not allow) and EComponentError (a bad name, a
+// component inserted twice).
 #pragma once
 
 #include <functional>

@@ -1,5 +1,18 @@
 // The control model: controls, windowed containers and windowless graphic controls.
 //
+// TControl is anything on screen. Its Parent is the windowed control it lies on, which
+// is separate from its owner, the one that destroys it. Left, Top, Width and Height are
+// in the parent's client coordinates and all go through the virtual SetBounds. The base
+// SetBounds stores the values unchanged, negative sizes included, and repaints the old
+// and the new area. Mouse input arrives through the virtual hooks MouseDown, MouseMove,
+// MouseUp and DoContextPopup. Each fires its On... event. The pressed control holds the
+// mouse capture until the release. A destroyed control leaves its parent and gives up
+// the capture.
+//
+// A TGraphicControl is windowless. It paints on its parent's window through Paint and
+// its Canvas. A TWinControl has a window of its own (Handle, a number that PostMessageW
+// knows), children, focus and a font. ControlAtPos is its hit test.
+//
 // Stacking: a windowed control keeps its windowless children in one list, bottom first;
 // later means painted later and offered the mouse first. Windowed children lie above
 // all windowless ones and are kept in a list of their own. Controls(i) runs through the

@@ -1,4 +1,9 @@
 // Shapes and panels.
+//
+// A TShape is a windowless shape drawn with its own Pen and Brush; a change of either
+// repaints it. The drag-resize adornments are shapes. A TPanel is a windowed container
+// with a bevel and a centred Caption. It is the usual parent for elements, besides the
+// form itself.
 #pragma once
 
 #include "platform/Controls.h"

@@ -1,4 +1,17 @@
 // Scrolling containers, forms and the application object.
+//
+// A TScrollBox scrolls its children. Each TControlScrollBar's Range is the extent of the
+// content and its Position the distance scrolled. With AutoScroll on, the ranges follow
+// the children. A TForm is a top-level window. Show places it by Position the first
+// time. Close hides it, and closing the main form ends Application->Run. A form's
+// WndProc receives the messages posted to its window, so a host overrides it to handle
+// its own notices.
+//
+// The one TApplication, `Application`, holds the window system (SetBackend: SdlBackend
+// for real windows, HeadlessBackend for tests and pictures). It creates forms
+// (CreateForm; the first becomes the main form) and runs the loop (Run,
+// ProcessMessages). An exception thrown by a handler is reported through OnException,
+// or once on standard error when none is assigned, and the loop goes on.
 #pragma once
 
 #include <cstdint>

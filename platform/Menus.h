@@ -1,4 +1,9 @@
-// Popup menus.
+// Popup menus: TPopupMenu and its items, TMenuItem.
+//
+// A control's PopupMenu opens on a right click over the control while the menu's
+// AutoPopup is on. An element opens its menu itself, only while it is selected, and
+// turns AutoPopup off. A chosen item fires its OnClick from the message queue, after
+// the menu has closed.
 #pragma once
 
 #include <memory>
