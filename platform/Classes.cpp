@@ -64,10 +64,13 @@ void TComponent::SetName(const std::string& AName) {
 
 void TComponent::DestroyComponents() {
   // Last created first; each destructor takes itself out of the list.
-  while (FExtras && !FExtras->Components.empty()) {
-    TComponent* Last = FExtras->Components.back();
-    delete Last;
-  }
+  while (FExtras && !FExtras->Components.empty()) Free(FExtras->Components.back());
+}
+
+void Free(TComponent* AComponent) {
+  if (!AComponent) return;
+  AComponent->BeforeDestruction();
+  delete AComponent;
 }
 
 void TComponent::InsertComponent(TComponent* AComponent) {

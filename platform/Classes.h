@@ -45,6 +45,10 @@ class EComponentError : public std::runtime_error {
 enum class TOperation { opInsert, opRemove };
 using enum TOperation;
 
+class TComponent;
+// Destroys a component the way its owner would: BeforeDestruction first, then delete.
+void Free(TComponent* AComponent);
+
 // Ownership. A component created with an owner is destroyed by it; owned components are
 // destroyed last-created first. A component destroyed by anyone else leaves its
 // owner's list, and the owner hears of it through Notification.
@@ -63,8 +67,11 @@ class TComponent : public TObject {
   const std::string& Name() const;
   void SetName(const std::string& AName);
 
-  // Destroys every owned component, last first.
+  // Destroys every owned component, last first, each after its BeforeDestruction.
   void DestroyComponents();
+  // Runs while the component is still whole, just before its owner (or Free) destroys
+  // it; where a form fires its destroy event. Plain `delete` skips it.
+  virtual void BeforeDestruction() {}
   bool Destroying() const { return FDestroying; }
 
   void InsertComponent(TComponent* AComponent);

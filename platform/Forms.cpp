@@ -118,13 +118,6 @@ TCustomForm::TCustomForm(TComponent* AOwner)
 
 TCustomForm::~TCustomForm() {
   BeginDestroy();
-  if (FOnDestroy) {
-    try {
-      FOnDestroy(this);
-    } catch (const std::exception& E) {
-      Application->HandleException(this, E);
-    }
-  }
   if (Application->MainForm() == this) Application->FMainForm = nullptr;
   // Children and owned components go while the router and painter still exist, as
   // their teardown reports to them.
@@ -271,6 +264,15 @@ void TCustomForm::CaptionChanged() {
 }
 
 void TCustomForm::AfterConstruction() { DoCreate(); }
+
+void TCustomForm::BeforeDestruction() {
+  if (!FOnDestroy) return;
+  try {
+    FOnDestroy(this);
+  } catch (const std::exception& E) {
+    Application->HandleException(this, E);
+  }
+}
 
 void TCustomForm::DoCreate() {
   if (FOnCreate) FOnCreate(this);

@@ -174,6 +174,8 @@ class TCustomForm : public TScrollingWinControl {
   virtual std::vector<TPublishedMethod> PublishedMethods() { return {}; }
   // Called by CreateForm after the form resource was read; fires OnCreate.
   virtual void AfterConstruction();
+  // Fires OnDestroy while the form is still whole (its owner, or Free, calls this).
+  void BeforeDestruction() override;
 
   // Input from the backend, in client coordinates.
   void HandleInput(const InputEvent& Event);

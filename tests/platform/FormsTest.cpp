@@ -200,3 +200,38 @@ TEST_F(FormRepaintTest, ChangingTheFormsColourOrFontRepaintsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace platform;
+using namespace testing_support;
+
+class FormDestroyTest : public HeadlessTest {};
+
+struct TMyForm : TForm {
+  using TForm::TForm;
+  const char* ClassName() const override { return "TMyForm"; }
+};
+
+TEST_F(FormDestroyTest, DestroyEventRunsWhileTheFormIsStillWhole) {
+  TMyForm* F = nullptr;
+  Application->CreateForm(F);
+  bool Whole = false;
+  int Fired = 0;
+  F->SetOnDestroy([&](TObject* Sender) {
+    ++Fired;
+    Whole = dynamic_cast<TMyForm*>(Sender) != nullptr;
+  });
+  Application->SetBackend(std::make_unique<HeadlessBackend>());  // destroys the forms it owns
+  Backend_ = static_cast<HeadlessBackend*>(&Application->GetBackend());
+  EXPECT_EQ(Fired, 1);
+  EXPECT_TRUE(Whole);
+
+  auto* G = new TMyForm(nullptr);
+  G->SetOnDestroy([&](TObject* Sender) { Whole = dynamic_cast<TMyForm*>(Sender) != nullptr; });
+  Whole = false;
+  Free(G);
+  EXPECT_TRUE(Whole);
+}
+
+}  // namespace
