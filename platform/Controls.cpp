@@ -642,7 +642,11 @@ void TWinControl::Realign() {
     bool& F;
     ~Reset() { F = false; }
   } ResetOnExit{FAligning};
-  TRect R = GetClientRect();
+  // The space left, computed wide: children may have any 32-bit size.
+  const TRect Client = GetClientRect();
+  int64_t L = Client.Left, T = Client.Top, R = Client.Right, B = Client.Bottom;
+  auto Narrow = [](int64_t V) { return static_cast<int32_t>(std::clamp<int64_t>(V, INT32_MIN, INT32_MAX)); };
+  auto Extent = [&](int64_t From, int64_t To) { return Narrow(std::max<int64_t>(0, To - From)); };
   auto Place = [&](TAlign A) {
     // Stable by current position: the one nearest its edge goes first.
     std::vector<TControl*> List;
@@ -653,32 +657,32 @@ void TWinControl::Realign() {
     std::stable_sort(List.begin(), List.end(), [A](TControl* X, TControl* Y) {
       switch (A) {
         case alTop: return X->Top() < Y->Top();
-        case alBottom: return X->Top() + X->Height() > Y->Top() + Y->Height();
+        case alBottom: return int64_t{X->Top()} + X->Height() > int64_t{Y->Top()} + Y->Height();
         case alLeft: return X->Left() < Y->Left();
-        case alRight: return X->Left() + X->Width() > Y->Left() + Y->Width();
+        case alRight: return int64_t{X->Left()} + X->Width() > int64_t{Y->Left()} + Y->Width();
         default: return false;
       }
     });
     for (TControl* C : List) {
       switch (A) {
         case alTop:
-          C->SetBounds(R.Left, R.Top, std::max(0, R.Width()), C->Height());
-          R.Top += C->Height();
+          C->SetBounds(Narrow(L), Narrow(T), Extent(L, R), C->Height());
+          T += C->Height();
           break;
         case alBottom:
-          C->SetBounds(R.Left, R.Bottom - C->Height(), std::max(0, R.Width()), C->Height());
-          R.Bottom -= C->Height();
+          C->SetBounds(Narrow(L), Narrow(B - C->Height()), Extent(L, R), C->Height());
+          B -= C->Height();
           break;
         case alLeft:
-          C->SetBounds(R.Left, R.Top, C->Width(), std::max(0, R.Height()));
-          R.Left += C->Width();
+          C->SetBounds(Narrow(L), Narrow(T), C->Width(), Extent(T, B));
+          L += C->Width();
           break;
         case alRight:
-          C->SetBounds(R.Right - C->Width(), R.Top, C->Width(), std::max(0, R.Height()));
-          R.Right -= C->Width();
+          C->SetBounds(Narrow(R - C->Width()), Narrow(T), C->Width(), Extent(T, B));
+          R -= C->Width();
           break;
         case alClient:
-          C->SetBounds(R.Left, R.Top, std::max(0, R.Width()), std::max(0, R.Height()));
+          C->SetBounds(Narrow(L), Narrow(T), Extent(L, R), Extent(T, B));
           break;
         default: break;
       }

@@ -132,6 +132,10 @@ TCustomForm* TCustomForm::FromWindow(WindowId Window) {
 }
 
 void TCustomForm::SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight) {
+  // Like a window system's own limits on a top-level window: a size from 0 to
+  // kMaxWindowExtent, so that no request can ask for an absurd pixel buffer.
+  AWidth = std::clamp(AWidth, 0, kMaxWindowExtent);
+  AHeight = std::clamp(AHeight, 0, kMaxWindowExtent);
   const bool Changed = ALeft != Left() || ATop != Top() || AWidth != Width() || AHeight != Height();
   const bool Resized = AWidth != Width() || AHeight != Height();
   TScrollingWinControl::SetBounds(ALeft, ATop, AWidth, AHeight);
@@ -226,14 +230,15 @@ void TCustomForm::PlaceOnScreen() {
   if (Centre) {
     const TSize S = B.ScreenSize();
     const TRect Work = B.WorkArea();
-    int32_t X = (S.cx - Width()) / 2;
-    int32_t Y = (S.cy - Height()) / 2;
+    int64_t X = (int64_t{S.cx} - Width()) / 2;
+    int64_t Y = (int64_t{S.cy} - Height()) / 2;
     if (X < Work.Left) X = Work.Left;
     if (Y < Work.Top) Y = Work.Top;
-    SetBounds(X, Y, Width(), Height());
+    SetBounds(Clamp32(X), Clamp32(Y), Width(), Height());
   } else if (FPosition == poMainFormCenter || FPosition == poOwnerFormCenter) {
     if (TCustomForm* M = Application->MainForm()) {
-      SetBounds(M->Left() + (M->Width() - Width()) / 2, M->Top() + (M->Height() - Height()) / 2, Width(), Height());
+      SetBounds(Clamp32(M->Left() + (int64_t{M->Width()} - Width()) / 2),
+                Clamp32(M->Top() + (int64_t{M->Height()} - Height()) / 2), Width(), Height());
     }
   }
 }

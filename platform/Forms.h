@@ -119,6 +119,9 @@ struct TPublishedMethod {
 
 class TCustomForm : public TScrollingWinControl {
  public:
+  // The largest client width or height a form takes.
+  static constexpr int32_t kMaxWindowExtent = 8192;
+
   explicit TCustomForm(TComponent* AOwner);
   ~TCustomForm() override;
   const char* ClassName() const override { return "TCustomForm"; }

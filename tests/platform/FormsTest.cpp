@@ -235,3 +235,29 @@ TEST_F(FormDestroyTest, DestroyEventRunsWhileTheFormIsStillWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace platform;
+using namespace testing_support;
+
+class FormExtremesTest : public HeadlessTest {};
+
+TEST_F(FormExtremesTest, ExtremeSizesAreLimitedAndAlignedChildrenStayDefined) {
+  MakeForm(200, 100);
+  auto* Bottom = new TPanel(Form);
+  Bottom->SetParent(Form);
+  Bottom->SetAlign(alBottom);
+  struct Row {
+    int32_t W, H, WantW, WantH;
+  } Rows[] = {{INT32_MIN, INT32_MIN, 0, 0}, {INT32_MAX, INT32_MAX, TCustomForm::kMaxWindowExtent, TCustomForm::kMaxWindowExtent}, {300, 200, 300, 200}};
+  for (const Row& R : Rows) {
+    Form->SetBounds(10, 10, R.W, R.H);
+    EXPECT_EQ(Form->Width(), R.WantW);
+    EXPECT_EQ(Form->Height(), R.WantH);
+    Bottom->SetHeight(INT32_MAX);  // realigned without overflow
+    Paint();
+  }
+}
+
+}  // namespace
