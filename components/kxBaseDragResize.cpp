@@ -99,7 +99,9 @@ void TkxBaseGrabHandle::MouseMove(TShiftState Shift, int32_t X, int32_t Y) {
 void TkxBaseGrabHandle::MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
   const TControlWatch Self(this);
   TShape::MouseUp(Button, Shift, X, Y);
-  if (!Self.Alive() || !FResizeBase || !FResizeBase->FSelected) return;
+  // A release also reaches an element deselected during its drag (by Selected or
+  // DispOnly), so the operation it started ends and the pointer is freed.
+  if (!Self.Alive() || !FResizeBase || !(FResizeBase->FSelected || FResizeBase->FOperateMouse)) return;
   const TPoint P = ClientToParent(TPoint{X, Y});
   FResizeBase->MouseUp(Button, Shift, P.X, P.Y);
 }

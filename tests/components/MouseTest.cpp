@@ -339,6 +339,30 @@ TEST_F(Mouse, DispOnlySwitchedOnMidDragStillFreesThePointer) {
   EXPECT_FALSE(Probe::IsInSelfRect(*A));
 }
 
+// The handle holds the capture; the release must still end the element's operation
+// after the element was deselected mid-drag, or the pointer would stay confined.
+TEST_F(Mouse, DeselectedDuringAHandleDragTheReleaseStillFreesThePointer) {
+  const std::function<void(TkxBaseDragResize&)> Cuts[] = {
+      [](TkxBaseDragResize& E) { E.SetSelected(false); },
+      [](TkxBaseDragResize& E) { E.SetDispOnly(true); },
+  };
+  for (const auto& Cut : Cuts) {
+    A->SetDispOnly(false);
+    A->SetBounds(100, 100, 80, 60);
+    A->SetSelected(true);
+    Paint();
+    PressP({180, 130});  // handle 3
+    ASSERT_EQ(Probe::GrabIndex(*A), 3);
+    ASSERT_TRUE(HB().ClipRect().has_value());
+    Cut(*A);
+    MoveP({200, 130});
+    EXPECT_EQ(A->BoundsRect(), Bounds(100, 100, 80, 60));  // moves change nothing now
+    ReleaseP({200, 130});
+    EXPECT_EQ(HB().ClipRect(), std::nullopt);
+    EXPECT_FALSE(Probe::OperateMouse(*A));
+  }
+}
+
 TEST_F(Mouse, MoveOnlyElementMovesFromNearItsCorner) {
   A->SetMoveOnly(true);
   A->SetSelected(true);
