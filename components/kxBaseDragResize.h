@@ -9,6 +9,8 @@
 //
 // An element stays with its first parent for its life: the adornments are created as
 // siblings in that parent at the first parenting and are never moved to another one.
+// (Should that parent destroy them while the element lives on, the element forgets
+// them and makes a new set at its next parenting, without a second notice.)
 //
 // Properties, all set in code. Setters do nothing when the value is unchanged and
 // validate nothing.
