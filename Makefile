@@ -23,8 +23,9 @@ demo: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# `make sanitize`: the unit tests and a short run of every fuzz target, built by clang
-# with AddressSanitizer and UndefinedBehaviorSanitizer; LeakSanitizer reports at exit.
+# `make sanitize`: the unit tests, the demo's leak check (start, presses, drags, close)
+# and a short run of every fuzz target, built by clang with AddressSanitizer and
+# UndefinedBehaviorSanitizer; LeakSanitizer reports at exit.
 SANITIZE_BUILD ?= build-sanitize
 SANITIZE_FLAGS := -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer
 FUZZ_SECONDS ?= 20
@@ -39,6 +40,8 @@ sanitize: bootstrap
 	  "-DCMAKE_EXE_LINKER_FLAGS=$(SANITIZE_FLAGS)" -DDRAGRESIZE_BUILD_FUZZERS=ON
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) ctest -L unit --output-on-failure -j $(JOBS)
+	python3 tests/leak/demo_leak_check.py --program $(SANITIZE_BUILD)/app/Project1 \
+	  --probe $(SANITIZE_BUILD)/tests/e2e/x11probe --artifacts $(SANITIZE_BUILD)/leak
 	$(SANITIZE_ENV) fuzz/run $(SANITIZE_BUILD) $(FUZZ_SECONDS)
 
 # `make bench`: our benchmarks and the Qt Graphics View peer (installed by the bootstrap

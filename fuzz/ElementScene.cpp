@@ -105,6 +105,7 @@ void TElementScene::Build() {
   FHeld = 0;
   FPointer = TPoint{};
   FSerial = 0;
+  FWasConfined = false;
 
   FForm = new TForm(nullptr);
   FForm->SetPosition(poDesigned);
@@ -314,6 +315,9 @@ void TElementScene::DrawDirect(TkxBaseDragResize* E, bool WithCanvas, int32_t X,
 void TElementScene::Pump() {
   for (auto& R : FRecords) R->Paints = 0;
   Application->ProcessMessages();
+  const bool Confined = FBackend->ClipRect().has_value();
+  if (Confined != FWasConfined) Trace("  (pointer %s)", Confined ? "confined" : "free");
+  FWasConfined = Confined;
   CheckInvariants();
 }
 

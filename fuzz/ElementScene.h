@@ -121,6 +121,7 @@ class TElementScene {
   uint16_t FHeld = 0;  // bit per mouse button held
   int FSerial = 0;     // names the elements E0, E1, ... in creation order
   bool FDirectDraw = false;
+  bool FWasConfined = false;  // for the trace
 };
 
 // Aborts the run: Rule names what broke.
