@@ -26,6 +26,9 @@ The X server
   Xvfb(width, height)                 start(): a private server on a free display
                                       (-displayfd picks it, -noreset keeps it steady when
                                       clients leave); .display, .env, stop()
+  run_under_xvfb(argv, env=None)      runs a command on a fresh private server and
+                                      returns its exit status; from a shell:
+                                      python3 harness.py run [--env NAME=VALUE]... -- CMD...
 
 Programs
   ctx.launch(argv, env=None)          start a program on the test's display; returns a
@@ -647,3 +650,47 @@ class Suite:
         print("artifacts in %s" % artifacts)
         print("%d passed, %d failed" % (passed, failed))
         return 0 if failed == 0 and passed > 0 else 1
+
+
+def run_under_xvfb(argv, env=None):
+    try:
+        require_tools()
+    except ToolMissing as e:
+        print(e, file=sys.stderr)
+        return 1
+    xvfb = Xvfb()
+    try:
+        xvfb.start()
+    except RuntimeError as e:
+        print("e2e: %s" % e, file=sys.stderr)
+        return 1
+    try:
+        e = xvfb.env
+        e.update(env or {})
+        return subprocess.call(argv, env=e)
+    finally:
+        xvfb.stop()
+
+
+def _main(args):
+    usage = "usage: harness.py run [--env NAME=VALUE]... -- COMMAND [ARG]..."
+    if not args or args[0] != "run":
+        print(usage, file=sys.stderr)
+        return 2
+    env, rest = {}, args[1:]
+    while rest and rest[0] != "--":
+        if rest[0] == "--env" and len(rest) > 1 and "=" in rest[1]:
+            name, value = rest[1].split("=", 1)
+            env[name] = value
+            rest = rest[2:]
+        else:
+            print(usage, file=sys.stderr)
+            return 2
+    if len(rest) < 2:
+        print(usage, file=sys.stderr)
+        return 2
+    return run_under_xvfb(rest[1:], env)
+
+
+if __name__ == "__main__":
+    sys.exit(_main(sys.argv[1:]))

@@ -1,6 +1,9 @@
 #include "platform/backends/sdl/SdlBackend.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -161,6 +164,33 @@ struct SdlBackend::Impl {
   uint16_t Buttons = 0;             // ssLeft/ssRight/ssMiddle bits held
   std::atomic<bool> WakePending{false};
 
+  // On X11 the backend blocks on the X connection itself, woken through a pipe, and SDL
+  // only ever polls. SDL's own blocking wait wakes itself with a message sent over a
+  // second X connection; that message can reach the server after the window it is
+  // addressed to was destroyed, and the BadWindow error then ends the program at exit.
+  int WakePipe[2] = {-1, -1};
+  void* XDisplay = nullptr;  // known once the first X11 window exists
+  int XFd = -1;
+
+  bool PipeWakes() const { return WakePipe[1] >= 0; }
+
+  // Consumes a pending Wake() of the pipe kind.
+  bool TakeWake() {
+    if (!PipeWakes() || !WakePending.exchange(false)) return false;
+    char Sink[64];
+    while (read(WakePipe[0], Sink, sizeof Sink) > 0) {
+    }
+    return true;
+  }
+
+  // Blocks until the X connection or the wake pipe has something, or TimeoutMs passed
+  // (-1: without limit).
+  void BlockOnConnection(int32_t TimeoutMs) {
+    if (sdl_x11::EventsQueued(XDisplay)) return;
+    pollfd Fds[2] = {{XFd, POLLIN, 0}, {WakePipe[0], POLLIN, 0}};
+    poll(Fds, 2, TimeoutMs);
+  }
+
   Window* Find(WindowId Id) {
     auto It = Windows.find(Id);
     return It == Windows.end() ? nullptr : &It->second;
@@ -277,7 +307,7 @@ bool SdlBackend::Impl::Translate(const SDL_Event& E, InputEvent& Out) {
     }
     case SDL_WINDOWEVENT: return TranslateWindowEvent(E.window, Out);
     default:
-      if (E.type == WakeEventType()) {
+      if (E.type == WakeEventType() && !PipeWakes()) {
         WakePending.store(false);
         Out.Kind = InputKind::Wake;
         return true;
@@ -301,6 +331,16 @@ SdlBackend::SdlBackend() : FImpl(std::make_unique<Impl>()) {
     throw std::runtime_error(std::string("cannot open the display: ") + SDL_GetError());
   ++LiveBackends;
   WakeEventType();
+  if (DriverName() == "x11") {
+    if (pipe(FImpl->WakePipe) == 0) {
+      for (int Fd : FImpl->WakePipe) {
+        fcntl(Fd, F_SETFL, fcntl(Fd, F_GETFL) | O_NONBLOCK);
+        fcntl(Fd, F_SETFD, FD_CLOEXEC);
+      }
+    } else {
+      FImpl->WakePipe[0] = FImpl->WakePipe[1] = -1;
+    }
+  }
 }
 
 SdlBackend::~SdlBackend() {
@@ -315,6 +355,8 @@ SdlBackend::~SdlBackend() {
   FImpl->Cursors.clear();
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   if (--LiveBackends == 0) SDL_Quit();
+  for (int Fd : FImpl->WakePipe)
+    if (Fd >= 0) close(Fd);
 }
 
 std::string SdlBackend::DriverName() const {
@@ -336,6 +378,7 @@ WindowId SdlBackend::CreateWindow(const WindowParams& Params) {
   Impl::Window& W = FImpl->Windows[Id];
   W.Handle = S;
   W.Params = Params;
+  if (FImpl->PipeWakes() && !FImpl->XDisplay) sdl_x11::EventConnection(S, FImpl->XDisplay, FImpl->XFd);
   if (Params.Kind == WindowKind::Normal)
     sdl_x11::SetFrameHints(S, Params.Resizable, Params.MinimizeBox, Params.MaximizeBox, Params.CloseBox);
   if (Impl::Window* O = FImpl->Find(Params.Owner)) sdl_x11::SetOwner(S, O->Handle);
@@ -482,26 +525,47 @@ TRect SdlBackend::WorkArea() const {
 }
 
 bool SdlBackend::WaitEvent(InputEvent& Event, int32_t TimeoutMs) {
-  const Uint64 Deadline = TimeoutMs > 0 ? SDL_GetTicks64() + static_cast<Uint64>(TimeoutMs) : 0;
+  const Uint64 Start = SDL_GetTicks64();
   SDL_Event E;
   for (;;) {
-    int Got;
-    if (TimeoutMs < 0) {
-      Got = SDL_WaitEvent(&E);
-    } else if (TimeoutMs == 0) {
-      Got = SDL_PollEvent(&E);
-    } else {
-      const Uint64 Now = SDL_GetTicks64();
-      Got = Now >= Deadline ? SDL_PollEvent(&E) : SDL_WaitEventTimeout(&E, static_cast<int>(Deadline - Now));
+    if (FImpl->TakeWake()) {
+      Event = InputEvent{};
+      Event.Kind = InputKind::Wake;
+      return true;
     }
-    if (!Got) return false;  // timed out (or, waiting without limit, SDL failed)
-    if (FImpl->Translate(E, Event)) return true;
-    if (TimeoutMs > 0 && SDL_GetTicks64() >= Deadline) TimeoutMs = 0;
+    while (SDL_PollEvent(&E))
+      if (FImpl->Translate(E, Event)) return true;
+    int32_t Left = -1;
+    if (TimeoutMs >= 0) {
+      const Uint64 Elapsed = SDL_GetTicks64() - Start;
+      if (Elapsed >= static_cast<Uint64>(TimeoutMs)) return false;
+      Left = TimeoutMs - static_cast<int32_t>(Elapsed);
+    }
+    if (FImpl->XDisplay) {
+      FImpl->BlockOnConnection(Left);
+      continue;
+    }
+    // Other drivers wait in SDL, woken by a pushed event. Before the first X11 window
+    // exists there is no connection to block on; SDL then polls anyway, and the wake
+    // pipe is looked at every few milliseconds.
+    if (FImpl->PipeWakes()) Left = Left < 0 ? 10 : std::min(Left, 10);
+    const int Got = Left < 0 ? SDL_WaitEvent(&E) : SDL_WaitEventTimeout(&E, Left);
+    if (Got) {
+      if (FImpl->Translate(E, Event)) return true;
+    } else if (Left < 0) {
+      return false;  // SDL failed
+    }
   }
 }
 
 void SdlBackend::Wake() {
   if (FImpl->WakePending.exchange(true)) return;
+  if (FImpl->PipeWakes()) {
+    const char Byte = 1;
+    // A full pipe already holds a wake-up.
+    [[maybe_unused]] const ssize_t N = write(FImpl->WakePipe[1], &Byte, 1);
+    return;
+  }
   SDL_Event E;
   SDL_zero(E);
   E.type = WakeEventType();

@@ -78,10 +78,23 @@ void SetOwner(SDL_Window* Window, SDL_Window* Owner) {
   XFlush(D);
 }
 
+bool EventConnection(SDL_Window* Window, void*& Dpy, int& Fd) {
+  Display* D;
+  ::Window X;
+  if (!X11Of(Window, D, X)) return false;
+  Dpy = D;
+  Fd = ConnectionNumber(D);
+  return true;
+}
+
+bool EventsQueued(void* Dpy) { return XEventsQueued(static_cast<Display*>(Dpy), QueuedAfterFlush) > 0; }
+
 #else
 
 void SetFrameHints(SDL_Window*, bool, bool, bool, bool) {}
 void SetOwner(SDL_Window*, SDL_Window*) {}
+bool EventConnection(SDL_Window*, void*&, int&) { return false; }
+bool EventsQueued(void*) { return false; }
 
 #endif
 

@@ -15,4 +15,12 @@ void SetFrameHints(SDL_Window* Window, bool Resizable, bool MinimizeBox, bool Ma
 // Marks Window as belonging to Owner (WM_TRANSIENT_FOR), so that it stays above it.
 void SetOwner(SDL_Window* Window, SDL_Window* Owner);
 
+// The X connection SDL reads its events from (the Display*, as an opaque pointer) and
+// its file descriptor; false for a window that is not an X11 one.
+bool EventConnection(SDL_Window* Window, void*& Display, int& Fd);
+
+// Flushes the connection, reads what the server has sent, and tells whether events
+// wait in Xlib's queue (then they are SDL's to pump, not the descriptor's to signal).
+bool EventsQueued(void* Display);
+
 }  // namespace platform::sdl_x11

@@ -1,6 +1,6 @@
-// The SDL backend on SDL's display-less drivers (dummy, offscreen): window surfaces,
-// event translation and the calls those drivers cannot serve. The real display is the
-// end-to-end suite's business.
+// The SDL backend on SDL's display-less drivers (dummy, offscreen), and on X11 when run
+// with DRAGRESIZE_TEST_X11=1 on a display (CTest runs it so under a private Xvfb):
+// window surfaces, event translation, waking, and the calls a driver cannot serve.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/ExtCtrls.h"
@@ -117,6 +118,19 @@ TEST_P(SdlBackendTest, WakeGivesOneEventForManyCalls) {
   ASSERT_TRUE(B->WaitEvent(E, 1000));
   EXPECT_EQ(E.Kind, InputKind::Wake);
   EXPECT_FALSE(B->WaitEvent(E, 20));
+}
+
+TEST_P(SdlBackendTest, WakeFromAnotherThreadEndsAWaitWithoutLimit) {
+  std::thread Waker([this] {
+    SDL_Delay(30);
+    B->Wake();
+  });
+  InputEvent E;
+  bool Woken = false;
+  // Window-system events may come first; the wake has to come at all.
+  while (!Woken && B->WaitEvent(E, -1)) Woken = E.Kind == InputKind::Wake;
+  Waker.join();
+  EXPECT_TRUE(Woken);
 }
 
 SDL_Event ButtonEvent(Uint32 Type, WindowId W, Uint8 Button, int X, int Y, Uint8 Clicks) {
@@ -293,7 +307,13 @@ TEST_P(SdlBackendTest, FormPaintsIntoTheWindowSurface) {
   Application->SetBackend(nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Drivers, SdlBackendTest, ::testing::Values("dummy", "offscreen"),
+std::vector<const char*> Drivers() {
+  std::vector<const char*> D{"dummy", "offscreen"};
+  if (const char* X = std::getenv("DRAGRESIZE_TEST_X11"); X && std::string(X) == "1") D.push_back("x11");
+  return D;
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, SdlBackendTest, ::testing::ValuesIn(Drivers()),
                          [](const auto& Info) { return std::string(Info.param); });
 
 }  // namespace
