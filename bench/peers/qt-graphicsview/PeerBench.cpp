@@ -4,7 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QGraphicsItem>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -40,6 +42,7 @@ void Drag(benchmark::State& State, ELayout L, int N, bool UseIndex) {
   Steps.Reserve(static_cast<size_t>(kDragMoves) * static_cast<size_t>(GesturesFor(N)));
   for (auto _ : State) {
     Scene.Press(X0, Y0);
+    const int PaintsBefore = Scene.Paints();
     const auto Start = TClock::now();
     double Gesture = 0;
     int Step = 1;
@@ -52,7 +55,17 @@ void Drag(benchmark::State& State, ELayout L, int N, bool UseIndex) {
       if (MicrosBetween(Start, TClock::now()) > Options.GestureBudgetSeconds * 1e6) break;
     }
     // An odd count leaves the shape one pixel right; the release point follows it.
-    Scene.Release(X0 + DragOffsetX(Step > kDragMoves ? kDragMoves : Step), Y0);
+    const int Dx = DragOffsetX(Step > kDragMoves ? kDragMoves : Step);
+    const QGraphicsItem* Top = Scene.Topmost();
+    if (Scene.Paints() - PaintsBefore < std::min(Step, kDragMoves)) {
+      State.SkipWithError("a move was not followed by its paint");
+      return;
+    }
+    if (!Top->isSelected() || Top->pos() != QPointF(O.X + Dx, O.Y)) {
+      State.SkipWithError("the drag did not move the topmost item");
+      return;
+    }
+    Scene.Release(X0 + Dx, Y0);
     State.SetIterationTime(Gesture / 1e6);
   }
   Report(State, Steps);

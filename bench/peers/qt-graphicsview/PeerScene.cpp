@@ -33,6 +33,7 @@ TPeerScene::TPeerScene(bool UseIndex) : FScene(std::make_unique<QGraphicsScene>(
 }
 
 TPeerScene::~TPeerScene() {
+  FTopmost = nullptr;
   FView.reset();
   FScene.reset();
 }
@@ -53,6 +54,7 @@ void TPeerScene::AddEllipses(const std::vector<TPos>& P) {
     Item->setFlags(QGraphicsItem::ItemIsMovable | QGraphicsItem::ItemIsSelectable);
     Item->setPos(Q.X, Q.Y);
     FScene->addItem(Item);  // the scene owns it
+    FTopmost = Item;
   }
 }
 

@@ -39,6 +39,8 @@ class TPeerScene {
   // top-left corners at P, later ones above earlier ones.
   void AddEllipses(const std::vector<benchscene::TPos>& P);
   size_t ItemCount() const;
+  // The last item added, the one on top; null before any.
+  QGraphicsItem* Topmost() const { return FTopmost; }
 
   // Input in view coordinates, each followed by the paint it causes.
   void Press(int X, int Y);
@@ -46,12 +48,14 @@ class TPeerScene {
   void Release(int X, int Y);
   // Runs the event loop until the view has painted once more (or nothing is pending).
   void WaitForPaint();
+  int Paints() const { return FView->Paints(); }
 
  private:
   void Send(QEvent::Type Type, int X, int Y, Qt::MouseButton Button, Qt::MouseButtons Buttons);
 
   std::unique_ptr<QGraphicsScene> FScene;
   std::unique_ptr<TCountingView> FView;
+  QGraphicsItem* FTopmost = nullptr;  // owned by the scene
 };
 
 }  // namespace peer
