@@ -285,8 +285,15 @@ void Step(TScript& S, TElementScene& Scene) {
       }
       break;
     case 15:
-      Trace("delete %s", Name.c_str());
-      delete E;
+      // A host frees a component as its owner would, or deletes it outright.
+      if (!E) break;
+      if (S.Bool()) {
+        Trace("Free %s", Name.c_str());
+        Free(E);
+      } else {
+        Trace("delete %s", Name.c_str());
+        delete E;
+      }
       break;
     case 16:
       ContainerOperation(S, Scene);

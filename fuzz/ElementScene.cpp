@@ -157,7 +157,7 @@ void TElementScene::Build() {
 void TElementScene::TearDown() {
   if (!FForm) return;
   Trace("form destroyed");
-  delete FForm;
+  Free(FForm);
   FForm = nullptr;
   FPanel = nullptr;
   FBox = nullptr;

@@ -107,7 +107,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   const std::string_view Text(reinterpret_cast<const char*>(Data), Size);
-  auto Form = std::make_unique<TFuzzForm1>(nullptr);
+  // Freed as an owner frees it, so a destroy event bound by the resource runs too.
+  struct TFree {
+    void operator()(TComponent* C) const { Free(C); }
+  };
+  std::unique_ptr<TFuzzForm1, TFree> Form(new TFuzzForm1(nullptr));
   bool Read = false;
   try {
     ReadFormResource(Form.get(), Text, kSource);

@@ -93,8 +93,8 @@ def set_parent(element, container):
     return [14, element, container]
 
 
-def destroy(element):
-    return [15, element]
+def destroy(element, free=False):  # Free() as an owner frees, or plain delete
+    return [15, element, int(free)]
 
 
 def container(code, *operands):
@@ -132,7 +132,7 @@ SEEDS = {
     + drag(on(E2, 3), [near(-100, 0)]) + prop(E2, 8, 1) + drag(on(E2, 5), [near(0, -100)]) + prop(E2, 8, 0)
     + prop(E2, 1, 1) + drag(on(E2, 4), [near(9, 9)]),
     "create_reparent_destroy": create(True, 0, 0) + create(False, 2, 1) + create(True, 4, 2) + set_parent(6, 2)
-    + set_parent(E5, 0) + click(on(7)) + destroy(E1) + set_parent(E0, 4) + [18, 0, 0],
+    + set_parent(E5, 0) + click(on(7)) + destroy(E1) + destroy(E2, free=True) + set_parent(E0, 4) + [18, 0, 0],
     "modes_mid_drag": click(on(E0)) + press(LEFT, on(E0)) + move(near(10, 10)) + prop(E0, 2, 1)
     + move(near(10, 10)) + release(LEFT, near(0, 0)) + prop(E0, 2, 0) + click(on(E0)) + press(LEFT, on(E0))
     + prop(E0, 13, 0) + move(near(5, 5)) + release(LEFT, near(0, 0)),
@@ -149,6 +149,10 @@ REGRESSIONS = {
     + release(LEFT, near(0, 0)),
     "disponly_during_handle_drag": click(on(E0)) + press(LEFT, on(E0, 4)) + prop(E0, 2, 1)
     + release(LEFT, near(0, 0)),
+    # The element leaves its parent while it is dragged; the layer takes the capture from
+    # it, the release goes elsewhere, and the pointer stays confined.
+    "orphaned_during_drag": press(LEFT, on(E0)) + set_parent(E0, 4) + release(LEFT, near(0, 0)),
+    "reparented_during_drag": press(LEFT, on(E0)) + set_parent(E0, 2) + release(LEFT, near(0, 0)),
 }
 
 
