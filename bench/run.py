@@ -73,7 +73,7 @@ def run_case(binary, name, budget, env):
     b = marks[0]
     if b.get("error_occurred"):
         return {"error": b.get("error_message", "error")}
-    return {k: b[k] for k in ("median_us", "p95_us", "min_us", "steps") if k in b}
+    return {k: b[k] for k in ("median_us", "p95_us", "min_us", "steps", "press_us") if k in b}
 
 
 def combine(rounds):
@@ -85,6 +85,7 @@ def combine(rounds):
         "p95_us": statistics.median(r["p95_us"] for r in ok),
         "min_us": min(r["min_us"] for r in ok),
         "steps": sum(r["steps"] for r in ok),
+        **({"press_us": statistics.median(r["press_us"] for r in ok)} if all("press_us" in r for r in ok) else {}),
     }
 
 
