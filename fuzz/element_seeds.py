@@ -153,6 +153,10 @@ REGRESSIONS = {
     # it, the release goes elsewhere, and the pointer stays confined.
     "orphaned_during_drag": press(LEFT, on(E0)) + set_parent(E0, 4) + release(LEFT, near(0, 0)),
     "reparented_during_drag": press(LEFT, on(E0)) + set_parent(E0, 2) + release(LEFT, near(0, 0)),
+    # A Ctrl press (no confinement) on a handle, then a move far out: the element and its
+    # band get an extreme Left with a negative width, and painting them overflows.
+    "paint_far_out_mid_resize": click(on(E0)) + mods(1) + press(LEFT, on(E0, 0))
+    + move([0] + raw(184676095) + INT_MIN),
 }
 
 
