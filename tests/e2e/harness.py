@@ -45,6 +45,7 @@ Windows (ids as xdotool prints them)
   ctx.find_window(title_regex, timeout=10)      the first visible window with that title
   ctx.geometry(wid) -> (x, y, w, h)            screen position and size of the window
   ctx.window_name(wid) -> str                   its title (UTF-8)
+  ctx.windows_of(program) -> [wid]              the program's visible windows (by _NET_WM_PID)
   ctx.window_props(wid) -> dict                 motif (flags, functions, decorations) or
                                                 None, protocols, type, state (lists of
                                                 atom names), transient, override_redirect
@@ -477,6 +478,11 @@ class Context:
     def to_screen(self, wid, x, y):
         gx, gy, _, _ = self.geometry(wid)
         return gx + x, gy + y
+
+    def windows_of(self, program):
+        r = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(program.proc.pid)],
+                           env=self.xvfb.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=10)
+        return sorted(int(w) for w in r.stdout.split())  # status 1 just means none
 
     def window_name(self, wid):
         return self.xdotool("getwindowname", wid).rstrip("\n")

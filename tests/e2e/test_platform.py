@@ -267,6 +267,48 @@ def resized_window_is_drawn_at_its_new_size(ctx):
 
 
 @suite.test
+def popup_menu_is_a_window_of_its_own_that_chooses_and_closes(ctx):
+    d = Demo(ctx)
+    ITEM1, ITEM2 = 14, 45  # row centres below the menu's top (1 border, 2 padding, rows of 22, separator 9)
+
+    def open_menu():
+        d.move(300, 20)
+        ctx.click(button=3)
+        popups = ctx.wait_until(lambda: [w for w in ctx.windows_of(d.proc) if w != d.wid], what="the menu window")
+        return popups[0]
+
+    def menu_closed():
+        return ctx.windows_of(d.proc) == [d.wid]
+
+    menu = open_menu()
+    x, y, w, h = ctx.geometry(menu)
+    check((x, y) == d.screen(300, 20), "menu at %s, expected its top-left at the click %s" % ((x, y), d.screen(300, 20)))
+    props = ctx.window_props(menu)
+    check(props["override_redirect"] == 1, "the menu window is managed")
+    check("_NET_WM_WINDOW_TYPE_POPUP_MENU" in props["type"], "menu window type %s" % props["type"])
+    for state in ("_NET_WM_STATE_ABOVE", "_NET_WM_STATE_SKIP_TASKBAR"):
+        check(state in props["state"], "menu window state %s lacks %s" % (props["state"], state))
+    ctx.move(x + 30, y + ITEM1)
+    ctx.wait_until(lambda: (lambda i: i.pixel(x + 10, y + ITEM1) != i.pixel(x + 10, y + ITEM2))(ctx.screenshot()),
+                   what="the hover highlight on the first item")
+    ctx.screenshot("platform-demo-menu")
+    ctx.click()
+    d.proc.wait_line(r"^menu 赤$")
+    ctx.wait_until(menu_closed, what="the menu closing after the choice")
+    ctx.wait_until(lambda: d.shape_fill(ctx.screenshot()) == RED, what="the shape turning red")
+
+    for how in ("Escape", "click outside"):
+        open_menu()
+        if how == "Escape":
+            ctx.key("Escape")
+        else:
+            d.move(300, 250)
+            ctx.click()
+        ctx.wait_until(menu_closed, what="the menu closing by %s" % how)
+    d.proc.no_line(r"^menu ")
+
+
+@suite.test
 def close_request_ends_the_program_with_status_0(ctx):
     d = Demo(ctx)
     ctx.close_window(d.wid)

@@ -298,9 +298,17 @@ bool SdlBackend::Impl::Translate(const SDL_Event& E, InputEvent& Out) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       const int32_t Key = VirtualKey(E.key.keysym.sym);
-      if (Key == 0 || !Find(E.key.windowID)) return false;
+      if (Key == 0) return false;
+      WindowId Id = E.key.windowID;
+      if (!Find(Id)) {
+        // Keys typed while SDL knows of no focused window (an undecorated popup under
+        // the pointer, no window manager) still belong to the program.
+        Window* P = PointerWindow();
+        if (!P) return false;
+        Id = SDL_GetWindowID(P->Handle);
+      }
       Out.Kind = E.type == SDL_KEYDOWN ? InputKind::KeyDown : InputKind::KeyUp;
-      Out.Window = E.key.windowID;
+      Out.Window = Id;
       Out.Key = Key;
       Out.Shift = ModifierState() + TShiftState::FromBits(Buttons);
       return true;

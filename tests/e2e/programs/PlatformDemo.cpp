@@ -12,6 +12,8 @@
 //   clip L T R B / unclip         (screen coordinates, right and bottom exclusive)
 //   dblclick                    the shape's OnDblClick
 //   contextpopup X Y            the shape's OnContextPopup (shape coordinates)
+//   menu CAPTION                an item of Panel1's popup menu chosen ("赤" turns the
+//                               shape's brush red, "青" blue)
 //   close                       the form's OnClose
 //   exit                        Application.Run returned
 //
@@ -26,6 +28,7 @@
 
 #include "platform/ExtCtrls.h"
 #include "platform/Forms.h"
+#include "platform/Menus.h"
 #include "platform/StdCtrls.h"
 #include "platform/Windows.h"
 #include "platform/backends/sdl/SdlBackend.h"
@@ -102,6 +105,11 @@ class TPlatformDemoForm : public TForm {
     Panel1->SetBounds(0, 0, 400, 45);
     Panel1->SetAlign(alTop);
     Panel1->SetCaption("Panel1");
+    Menu1 = new TPopupMenu(this);
+    Menu1->Add("赤", [this](TObject*) { MenuChosen("赤", clRed); });
+    Menu1->Add("-");
+    Menu1->Add("青", [this](TObject*) { MenuChosen("青", clBlue); });
+    Panel1->SetPopupMenu(Menu1);
 
     Button1 = new TButton(this);
     Button1->SetParent(Panel1);
@@ -141,8 +149,14 @@ class TPlatformDemoForm : public TForm {
   TPanel* Panel1 = nullptr;
   TButton* Button1 = nullptr;
   TShape* Shape1 = nullptr;
+  TPopupMenu* Menu1 = nullptr;
 
  private:
+  void MenuChosen(const char* Caption, TColor Color) {
+    Shape1->Brush().SetColor(Color);
+    Say(std::string("menu ") + Caption);
+  }
+
   void ButtonClick() {
     ++FClicks;
     Shape1->Brush().SetColor(FClicks % 2 ? clRed : clLime);
