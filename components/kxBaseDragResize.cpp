@@ -254,6 +254,7 @@ void TkxBaseDragResize::SetParent(TWinControl* AParent) {
   // First parenting (or the first since a container destroyed the adornments): the
   // adornments, hidden and unplaced, above the element in the same parent. The notice
   // goes out once in the element's life.
+  ReserveComponents(ComponentCount() + 9);
   FRubberBand = new TkxBaseRubberBand(this);
   FRubberBand->SetParent(P);
   FRubberBand->Brush().SetStyle(bsClear);

@@ -15,17 +15,14 @@ TComponent::TComponent(TComponent* AOwner) {
 
 TComponent::~TComponent() {
   FDestroying = true;
-  if (FExtras && !FExtras->FreeNotifies.empty()) {
+  if (auto* Watches = FreeNotifies(); Watches && !Watches->empty()) {
     // Each one is told, then forgets us; take the list first as they may edit it.
-    auto List = std::move(FExtras->FreeNotifies);
-    FExtras->FreeNotifies.clear();
+    auto List = std::move(*Watches);
+    Watches->clear();
     std::sort(List.begin(), List.end());
     List.erase(std::unique(List.begin(), List.end()), List.end());
     for (TComponent* C : List) {
-      if (C->FExtras) {
-        auto& L = C->FExtras->FreeNotifies;
-        L.erase(std::remove(L.begin(), L.end(), this), L.end());
-      }
+      if (auto* L = C->FreeNotifies()) L->erase(std::remove(L->begin(), L->end(), this), L->end());
       C->Notification(this, opRemove);
     }
   }
@@ -38,6 +35,12 @@ TComponent::Extras& TComponent::EnsureExtras() {
   return *FExtras;
 }
 
+TComponent::Rare& TComponent::EnsureRare() {
+  Extras& E = EnsureExtras();
+  if (!E.More) E.More = std::make_unique<Rare>();
+  return *E.More;
+}
+
 TComponent* TComponent::FindComponent(const std::string& AName) const {
   if (!FExtras || AName.empty()) return nullptr;
   for (TComponent* C : FExtras->Components)
@@ -45,7 +48,9 @@ TComponent* TComponent::FindComponent(const std::string& AName) const {
   return nullptr;
 }
 
-const std::string& TComponent::Name() const { return FExtras ? FExtras->Name : kEmptyName; }
+const std::string& TComponent::Name() const {
+  return FExtras && FExtras->More ? FExtras->More->Name : kEmptyName;
+}
 
 void TComponent::SetName(const std::string& AName) {
   if (AName == Name()) return;
@@ -58,8 +63,8 @@ void TComponent::SetName(const std::string& AName) {
     if (FOwner && FOwner->FindComponent(AName))
       throw EComponentError("A component named " + AName + " already exists");
   }
-  if (AName.empty() && !FExtras) return;
-  EnsureExtras().Name = AName;
+  if (AName.empty() && Name().empty()) return;
+  EnsureRare().Name = AName;
 }
 
 void TComponent::DestroyComponents() {
@@ -71,6 +76,10 @@ void Free(TComponent* AComponent) {
   if (!AComponent) return;
   AComponent->BeforeDestruction();
   delete AComponent;
+}
+
+void TComponent::ReserveComponents(int Count) {
+  if (Count > 0) EnsureExtras().Components.reserve(static_cast<size_t>(Count));
 }
 
 void TComponent::InsertComponent(TComponent* AComponent) {
@@ -97,17 +106,16 @@ void TComponent::Notification(TComponent*, TOperation) {}
 // component) do not cancel each other.
 void TComponent::FreeNotification(TComponent* AComponent) {
   if (!AComponent || AComponent == this) return;
-  EnsureExtras().FreeNotifies.push_back(AComponent);
-  AComponent->EnsureExtras().FreeNotifies.push_back(this);
+  EnsureRare().FreeNotifies.push_back(AComponent);
+  AComponent->EnsureRare().FreeNotifies.push_back(this);
 }
 
 void TComponent::RemoveFreeNotification(TComponent* AComponent) {
   if (!AComponent) return;
   auto RemoveFrom = [](TComponent* Of, TComponent* C) {
-    if (Of->FExtras) {
-      auto& L = Of->FExtras->FreeNotifies;
-      auto It = std::find(L.begin(), L.end(), C);
-      if (It != L.end()) L.erase(It);
+    if (auto* L = Of->FreeNotifies()) {
+      auto It = std::find(L->begin(), L->end(), C);
+      if (It != L->end()) L->erase(It);
     }
   };
   RemoveFrom(this, AComponent);

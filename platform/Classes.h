@@ -74,6 +74,9 @@ class TComponent : public TObject {
   virtual void BeforeDestruction() {}
   bool Destroying() const { return FDestroying; }
 
+  // Makes room for Count owned components at once (a component that knows it will own
+  // several saves the list's regrowth).
+  void ReserveComponents(int Count);
   void InsertComponent(TComponent* AComponent);
   void RemoveComponent(TComponent* AComponent);
 
@@ -94,12 +97,17 @@ class TComponent : public TObject {
  private:
   // What most components never need, made on first use so that a component that owns
   // nothing, has no name and watches nothing costs one pointer.
-  struct Extras {
-    std::vector<TComponent*> Components;
+  struct Rare {
     std::vector<TComponent*> FreeNotifies;
     std::string Name;
   };
+  struct Extras {
+    std::vector<TComponent*> Components;
+    std::unique_ptr<Rare> More;  // names and watches: fewer components still need them
+  };
   Extras& EnsureExtras();
+  Rare& EnsureRare();
+  std::vector<TComponent*>* FreeNotifies() const { return FExtras && FExtras->More ? &FExtras->More->FreeNotifies : nullptr; }
 
   TComponent* FOwner = nullptr;
   std::unique_ptr<Extras> FExtras;

@@ -205,6 +205,13 @@ class TControl : public TComponent {
   struct Events;
   Events& EnsureEvents();
 
+  // The small fields first: they fit in the tail padding of TComponent.
+  TAlign FAlign = alNone;
+  TCursor FCursor = crDefault;
+  bool FVisible = true;
+  bool FEnabled = true;
+  bool FParentColor = true;
+  bool FClicked = false;  // a left press on this control awaits its release
   TWinControl* FParent = nullptr;
   std::unique_ptr<Events> FEvents;
   int32_t FLeft = 0;
@@ -213,12 +220,6 @@ class TControl : public TComponent {
   int32_t FHeight = 0;
   TColor FColor = clWindow;
   TControlStyle FControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
-  TCursor FCursor = crDefault;
-  TAlign FAlign = alNone;
-  bool FVisible = true;
-  bool FEnabled = true;
-  bool FParentColor = true;
-  bool FClicked = false;  // a left press on this control awaits its release
 };
 
 // Tells whether a control survived a call into code that may destroy it: dispatch sets

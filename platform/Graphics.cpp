@@ -799,6 +799,11 @@ TCanvas::~TCanvas() {
   if (FCr) EndPaint();
 }
 
+TFont& TCanvas::Font() {
+  if (!FFont) FFont = std::make_unique<TFont>();
+  return *FFont;
+}
+
 void TCanvas::BeginPaint(cairo_t* Cr, TPoint Origin, const TRect& Clip) {
   assert(Cr && "TCanvas::BeginPaint needs a Cairo context");
   assert(!FCr && "TCanvas::BeginPaint while a paint is bound; EndPaint first");
@@ -1001,7 +1006,7 @@ void TCanvas::LineTo(int32_t X, int32_t Y) {
 
 TCanvas::TTextLayout& TCanvas::TextLayout(const std::string& Text) {
   if (!FText) FText = std::make_unique<TTextLayout>();
-  if (!FText->FontIs(FFont)) FText->SetFont(FFont);
+  if (!FText->FontIs(Font())) FText->SetFont(Font());
   if (FText->Text != Text) FText->SetText(Text);
   return *FText;
 }
@@ -1017,7 +1022,7 @@ void TCanvas::TextOut(int32_t X, int32_t Y, const std::string& Text) {
               [&](auto&& Add) { Add(Box{X, Y, int64_t{X} + L.Extent.cx, int64_t{Y} + L.Extent.cy}); });
   cairo_new_path(FCr);
   cairo_move_to(FCr, X, Y);
-  SetSourceColor(FCr, FFont.Color());
+  SetSourceColor(FCr, Font().Color());
   pango_cairo_show_layout(FCr, L.Layout);
   cairo_new_path(FCr);
 }
@@ -1034,7 +1039,7 @@ void TCanvas::TextRect(const TRect& R, int32_t X, int32_t Y, const std::string& 
   cairo_rectangle(FCr, double(A.L), double(A.T), double(A.R - A.L), double(A.B - A.T));
   cairo_clip(FCr);
   cairo_move_to(FCr, X, Y);
-  SetSourceColor(FCr, FFont.Color());
+  SetSourceColor(FCr, Font().Color());
   pango_cairo_show_layout(FCr, L.Layout);
   cairo_restore(FCr);
   cairo_new_path(FCr);

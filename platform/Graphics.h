@@ -154,7 +154,8 @@ class TCanvas {
 
   TPen& Pen() { return FPen; }
   TBrush& Brush() { return FBrush; }
-  TFont& Font() { return FFont; }
+  // Made on first use: most canvases (those of shapes) never draw text.
+  TFont& Font();
 
   // Binds the canvas to Cr with the origin of its coordinates at Origin (in Cr's
   // device space) and drawing clipped to Clip (canvas coordinates). The caller keeps
@@ -209,7 +210,7 @@ class TCanvas {
   TPoint FPenPos;
   TPen FPen;
   TBrush FBrush;
-  TFont FFont;
+  std::unique_ptr<TFont> FFont;
   std::unique_ptr<TTextLayout> FText;  // made by the first text call
 };
 
