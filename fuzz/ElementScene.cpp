@@ -58,6 +58,10 @@ class TWatched final : public TBase {
     TBase::SetParent(AParent);
     FScene.ParentSet(this);
   }
+  void SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight) override {
+    TBase::SetBounds(ALeft, ATop, AWidth, AHeight);
+    FScene.BoundsSet(this);
+  }
   void DrawRoutine(TCanvas* ACanvas, components::TGPBitmap* AGPBitmap, int32_t AOffsetX,
                    int32_t AOffsetY) override {
     FScene.Drawn(this);
@@ -354,6 +358,7 @@ void TElementScene::ParentSet(TkxBaseDragResize* E) {
   if (!R->FirstParent) {
     if (!P) return;
     R->FirstParent = P;
+    R->EmptyFromBefore = E->Width() < 1 || E->Height() < 1;
     // Right after the first parenting: the element, its band, handles 0 to 7.
     const auto& List = P->GraphicControls();
     const auto At = std::find(List.begin(), List.end(), static_cast<TControl*>(E));
@@ -368,6 +373,10 @@ void TElementScene::ParentSet(TkxBaseDragResize* E) {
   } else if (P != R->FirstParent) {
     R->LeftFirstParent = true;
   }
+}
+
+void TElementScene::BoundsSet(TkxBaseDragResize* E) {
+  if (TElementRecord* R = Find(E); R && E->Parent()) R->EmptyFromBefore = false;
 }
 
 void TElementScene::Notice(TWinControl* Receiver, const TMessage& M) {
@@ -401,6 +410,16 @@ void TElementScene::CheckInvariants() {
     CheckPointerFree("with no button held");
     if (FBackend->CaptureWindow() != kNoWindow) Violation("the mouse stays captured with no button held");
   }
+}
+
+bool TElementScene::InView(const TControl* C) const {
+  if (!FForm->Showing()) return false;
+  TPoint P{C->Left(), C->Top()};
+  for (; C->Parent(); C = C->Parent()) {
+    if (!C->Visible() || !PtInRect(C->Parent()->ClientRect(), P)) return false;
+    P = C->Parent()->ClientToParent(P);
+  }
+  return C == FForm;
 }
 
 void TElementScene::CheckElement(const TElementRecord& R) {
@@ -452,9 +471,16 @@ void TElementScene::CheckElement(const TElementRecord& R) {
       E->DrawRect() != Rect(E->DrawLeft(), E->DrawTop(), E->DrawRight(), E->DrawBottom()))
     Violation("the draw frame is inconsistent on " + Describe(E));
 
-  // With a parent and no operation running, a paint leaves no size below 1.
-  if (E->Parent() && !AnyHeld() && R.Paints > 0 && (E->Width() < 1 || E->Height() < 1))
-    Violation("a painted element with a parent and no operation running has a size below 1: " + Describe(E));
+  // With a parent and no operation running, a paint leaves no size below 1. And nothing
+  // is lost: an element in view (its top-left inside its parent's client area) is never
+  // left empty, where it could be neither seen nor grabbed, unless a host made it so
+  // before parenting it.
+  if (E->Parent() && !AnyHeld() && (E->Width() < 1 || E->Height() < 1)) {
+    if (R.Paints > 0)
+      Violation("a painted element with a parent and no operation running has a size below 1: " + Describe(E));
+    if (!R.EmptyFromBefore && InView(E))
+      Violation("an element in view is left with a size below 1 after its operation: " + Describe(E));
+  }
 }
 
 }  // namespace fuzzing

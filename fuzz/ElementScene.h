@@ -3,12 +3,23 @@
 // round of dispatch (Pump) the scene checks what must hold for every element and for the
 // pointer, and aborts with a message naming the broken rule.
 //
-// The checks read only what a host program can see: the elements' public properties,
-// the parents' lists of controls, ownership, the pointer confinement the backend was
-// asked for, the one-time notice the parents receive, and the calls the public virtual
-// DrawRoutine receives. The grab index and the mouse-operation flag are not public, so
-// "no operation runs" is taken as "no mouse button is held": every operation ends with
-// a release.
+// The checks, for every element:
+//   - the rubber band and eight handles exist exactly from the first parenting on, owned
+//     by the element, in that parent; right after it they follow the element in the
+//     list of controls, and while it stays there they lie above it;
+//   - at most one grab mode is set; the draw frame is consistent;
+//   - WM_DRAGRESIZE_PARENTED reaches the first parent once, naming the element;
+//   - with a parent and no operation running, a paint leaves no size below 1, and an
+//     element in view is never left empty (out of sight and reach);
+// and for the pointer: with no button held and no operation running it is neither
+// confined nor captured. No exception may reach the message loop.
+//
+// They read only what a host program can see: the elements' public properties, the
+// parents' lists of controls, ownership, the confinement the backend was asked for, the
+// notice the parents receive, and the calls the public virtuals SetParent, SetBounds and
+// DrawRoutine receive. The grab index and the mouse-operation flag are not public, so
+// the grab index goes unchecked and "no operation runs" is taken as "no mouse button is
+// held": every operation ends with a release.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +50,9 @@ struct TElementRecord {
   bool LeftFirstParent = false;  // the adornments no longer share its parent
   int Paints = 0;                // DrawRoutine calls from its paint in this round
   int Notices = 0;               // WM_DRAGRESIZE_PARENTED received for it
+  // Still the empty size it was given before its first parenting, untouched since; it
+  // keeps that until its first paint, which an empty area never gets.
+  bool EmptyFromBefore = false;
 };
 
 class TElementScene {
@@ -95,6 +109,7 @@ class TElementScene {
   void Untrack(components::TkxBaseDragResize* E);
   void Drawn(components::TkxBaseDragResize* E);
   void ParentSet(components::TkxBaseDragResize* E);
+  void BoundsSet(components::TkxBaseDragResize* E);
   void Notice(platform::TWinControl* Receiver, const platform::TMessage& M);
 
  private:
@@ -105,6 +120,9 @@ class TElementScene {
   void CheckElement(const TElementRecord& R);
   void CheckAdjacent(const TElementRecord& R);
   void CheckPointerFree(const char* When);
+  // Shown, with its top-left corner inside the client area of each container up to the
+  // form: where a paint reaches it and the user looks for it.
+  bool InView(const platform::TControl* C) const;
   platform::WindowId Win() const;
 
   platform::HeadlessBackend* FBackend = nullptr;

@@ -153,6 +153,13 @@ REGRESSIONS = {
     # it, the release goes elsewhere, and the pointer stays confined.
     "orphaned_during_drag": press(LEFT, on(E0)) + set_parent(E0, 4) + release(LEFT, near(0, 0)),
     "reparented_during_drag": press(LEFT, on(E0)) + set_parent(E0, 2) + release(LEFT, near(0, 0)),
+    # A resize drags an edge onto the opposite one (width 0), then the element is made
+    # display-only or deselected before the release: the release ends the drag without
+    # its minimum size, and the element is left 0 pixels wide, out of sight and reach.
+    "disponly_at_zero_width": click(on(E1)) + press(LEFT, on(E1, 3)) + move(near(-40, 0)) + prop(E1, 2, 1)
+    + release(LEFT, near(0, 0)),
+    "deselected_at_zero_width": click(on(E1)) + press(LEFT, on(E1, 3)) + move(near(-40, 0)) + prop(E1, 0, 0)
+    + release(LEFT, near(0, 0)),
     # A Ctrl press (no confinement) on a handle, then a move far out: the element and its
     # band get an extreme Left with a negative width, and painting them overflows.
     "paint_far_out_mid_resize": click(on(E0)) + mods(1) + press(LEFT, on(E0, 0))
