@@ -174,12 +174,19 @@ struct SdlBackend::Impl {
 
   bool PipeWakes() const { return WakePipe[1] >= 0; }
 
-  // Consumes a pending Wake() of the pipe kind.
-  bool TakeWake() {
-    if (!PipeWakes() || !WakePending.exchange(false)) return false;
+  // The flag says whether a wake is due; the pipe only interrupts the poll. Wake() sets
+  // the flag before writing, so a byte found in the pipe never stands for a wake the
+  // flag does not show.
+  void DrainPipe() {
     char Sink[64];
     while (read(WakePipe[0], Sink, sizeof Sink) > 0) {
     }
+  }
+
+  // Consumes a pending Wake() of the pipe kind.
+  bool TakeWake() {
+    if (!PipeWakes() || !WakePending.exchange(false)) return false;
+    DrainPipe();
     return true;
   }
 
@@ -188,7 +195,7 @@ struct SdlBackend::Impl {
   void BlockOnConnection(int32_t TimeoutMs) {
     if (sdl_x11::EventsQueued(XDisplay)) return;
     pollfd Fds[2] = {{XFd, POLLIN, 0}, {WakePipe[0], POLLIN, 0}};
-    poll(Fds, 2, TimeoutMs);
+    if (poll(Fds, 2, TimeoutMs) > 0 && (Fds[1].revents & POLLIN)) DrainPipe();
   }
 
   Window* Find(WindowId Id) {

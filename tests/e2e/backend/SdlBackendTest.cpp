@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -118,6 +119,24 @@ TEST_P(SdlBackendTest, WakeGivesOneEventForManyCalls) {
   ASSERT_TRUE(B->WaitEvent(E, 1000));
   EXPECT_EQ(E.Kind, InputKind::Wake);
   EXPECT_FALSE(B->WaitEvent(E, 20));
+}
+
+TEST_P(SdlBackendTest, WakesFromAnotherThreadAreNeverLost) {
+  std::atomic<bool> Done{false};
+  std::thread Waker([&] {
+    for (int I = 0; I < 300; ++I) {
+      B->Wake();
+      if (I % 16 == 0) SDL_Delay(1);
+    }
+    Done = true;
+    B->Wake();
+  });
+  // A lost wake leaves the last wait without end (and CTest's timeout fails the test).
+  InputEvent E;
+  bool Ended = false;
+  while (!Ended && B->WaitEvent(E, -1)) Ended = E.Kind == InputKind::Wake && Done;
+  Waker.join();
+  EXPECT_TRUE(Ended);
 }
 
 TEST_P(SdlBackendTest, WakeFromAnotherThreadEndsAWaitWithoutLimit) {
