@@ -112,6 +112,7 @@ void TControl::SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AH
   FTop = ATop;
   FWidth = AWidth;
   FHeight = AHeight;
+  if (FParent && FIndex >= 0) FParent->UpdateBox(this);
   if (FVisible) InvalidateParentRect(NormalisedArea(FLeft, FTop, FWidth, FHeight));
   BoundsChanged();
   if (FParent) FParent->ChildBoundsChanged(this);
@@ -163,6 +164,7 @@ void TControl::SetVisible(bool V) {
   if (V == FVisible) return;
   VisibleChanging();
   FVisible = V;
+  if (FParent && FIndex >= 0) FParent->UpdateBox(this);
   Perform(CM_VISIBLECHANGED, V ? 1 : 0, 0);
   if (FParent) FParent->ChildBoundsChanged(this);
 }
@@ -198,8 +200,8 @@ void TControl::SetParentColor(bool V) {
 }
 
 void TControl::SetAlign(TAlign V) {
-  if (V == FAlign) return;
-  FAlign = V;
+  if (V == Align()) return;
+  FAlign = static_cast<uint8_t>(V);
   if (FParent) FParent->ChildBoundsChanged(this);
 }
 
@@ -505,6 +507,7 @@ TWinControl* TWinControl::FindControl(HWND Handle) {
 
 TControl* TWinControl::ControlAtPos(TPoint Pos, bool AllowDisabled, bool AllowWinControls) const {
   auto Hit = [&](TControl* C) {
+    if (!C->Visible()) return false;
     const TPoint P{WrapSub(Pos.X, C->Left()), WrapSub(Pos.Y, C->Top())};
     return PtInRect(C->GetClientRect(), P) && C->Visible() && (C->Enabled() || AllowDisabled) &&
            C->Perform(CM_HITTEST, 0, MakePointParam(P.X, P.Y)) != 0;
@@ -516,7 +519,9 @@ TControl* TWinControl::ControlAtPos(TPoint Pos, bool AllowDisabled, bool AllowWi
     }
   }
   for (size_t I = FControls.size(); I-- > 0;) {
-    if (I >= FControls.size()) continue;
+    if (I >= FControls.size()) continue;  // a hit test changed the list
+    const TChildBox& B = FBoxes[I];
+    if (Pos.X < B.Left || Pos.X >= B.Right || Pos.Y < B.Top || Pos.Y >= B.Bottom) continue;
     if (Hit(FControls[I])) return FControls[I];
   }
   return nullptr;
@@ -564,11 +569,29 @@ void TWinControl::SetParentFont(bool V) {
   Invalidate();
 }
 
+void TWinControl::UpdateBox(const TControl* C) {
+  TChildBox& B = FBoxes[static_cast<size_t>(C->FIndex)];
+  if (!C->FVisible) {
+    B = TChildBox{0, 0, 0, 0};
+    return;
+  }
+  const TRect R = NormalisedArea(C->FLeft, C->FTop, C->FWidth, C->FHeight);
+  B = TChildBox{R.Left, R.Top, R.Right, R.Bottom};
+}
+
+void TWinControl::Renumber(size_t From, size_t To) {
+  for (size_t I = From; I < To && I < FControls.size(); ++I) FControls[I]->FIndex = static_cast<int32_t>(I);
+}
+
 void TWinControl::InsertControl(TControl* AControl) {
-  if (AControl->IsWindowed())
+  if (AControl->IsWindowed()) {
     FWinControls.push_back(static_cast<TWinControl*>(AControl));
-  else
+  } else {
+    AControl->FIndex = static_cast<int32_t>(FControls.size());
     FControls.push_back(AControl);
+    FBoxes.emplace_back();
+    UpdateBox(AControl);
+  }
   AControl->FParent = this;
   AControl->Invalidate();
   ChildBoundsChanged(AControl);
@@ -578,11 +601,14 @@ void TWinControl::RemoveControl(TControl* AControl) {
   if (AControl->FParent != this) return;
   AControl->Invalidate();
   if (TCustomForm* F = GetParentForm(this)) F->ControlRemoved(AControl);
-  // Both lists are searched: during destruction the control's own class is gone and
-  // IsWindowed no longer tells.
-  auto It = std::find(FControls.rbegin(), FControls.rend(), AControl);
-  if (It != FControls.rend()) {
-    FControls.erase(std::next(It).base());
+  // The index tells a windowless child (IsWindowed no longer does while the control's
+  // own class is being destroyed).
+  const auto I = static_cast<size_t>(AControl->FIndex);
+  if (AControl->FIndex >= 0 && I < FControls.size() && FControls[I] == AControl) {
+    FControls.erase(FControls.begin() + static_cast<std::ptrdiff_t>(I));
+    FBoxes.erase(FBoxes.begin() + static_cast<std::ptrdiff_t>(I));
+    AControl->FIndex = -1;
+    Renumber(I, FControls.size());
   } else {
     auto WIt = std::find(FWinControls.rbegin(), FWinControls.rend(), AControl);
     if (WIt != FWinControls.rend()) FWinControls.erase(std::next(WIt).base());
@@ -592,32 +618,43 @@ void TWinControl::RemoveControl(TControl* AControl) {
 }
 
 namespace {
+// Moves element I of V to the end (ToFront) or the start; returns the range of
+// indices that changed.
 template <class T>
-void MoveWithin(std::vector<T*>& V, TControl* C, bool ToFront) {
-  auto It = std::find(V.begin(), V.end(), C);
-  if (It == V.end()) return;
-  T* Item = *It;
-  V.erase(It);
-  if (ToFront)
-    V.push_back(Item);
-  else
-    V.insert(V.begin(), Item);
+std::pair<size_t, size_t> MoveWithin(std::vector<T>& V, size_t I, bool ToFront) {
+  const auto At = V.begin() + static_cast<std::ptrdiff_t>(I);
+  if (ToFront) {
+    std::rotate(At, At + 1, V.end());
+    return {I, V.size()};
+  }
+  std::rotate(V.begin(), At, At + 1);
+  return {0, I + 1};
 }
 }  // namespace
 
 void TWinControl::MoveToFront(TControl* AControl) {
-  if (AControl->IsWindowed())
-    MoveWithin(FWinControls, AControl, true);
-  else
-    MoveWithin(FControls, AControl, true);
+  if (AControl->IsWindowed()) {
+    auto It = std::find(FWinControls.begin(), FWinControls.end(), AControl);
+    if (It != FWinControls.end()) MoveWithin(FWinControls, static_cast<size_t>(It - FWinControls.begin()), true);
+  } else if (AControl->FIndex >= 0) {
+    const auto I = static_cast<size_t>(AControl->FIndex);
+    MoveWithin(FBoxes, I, true);
+    const auto [From, To] = MoveWithin(FControls, I, true);
+    Renumber(From, To);
+  }
   AControl->Invalidate();
 }
 
 void TWinControl::MoveToBack(TControl* AControl) {
-  if (AControl->IsWindowed())
-    MoveWithin(FWinControls, AControl, false);
-  else
-    MoveWithin(FControls, AControl, false);
+  if (AControl->IsWindowed()) {
+    auto It = std::find(FWinControls.begin(), FWinControls.end(), AControl);
+    if (It != FWinControls.end()) MoveWithin(FWinControls, static_cast<size_t>(It - FWinControls.begin()), false);
+  } else if (AControl->FIndex >= 0) {
+    const auto I = static_cast<size_t>(AControl->FIndex);
+    MoveWithin(FBoxes, I, false);
+    const auto [From, To] = MoveWithin(FControls, I, false);
+    Renumber(From, To);
+  }
   AControl->Invalidate();
 }
 

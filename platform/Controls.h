@@ -128,7 +128,7 @@ class TControl : public TComponent {
   void SetColor(TColor V);
   bool ParentColor() const { return FParentColor; }
   void SetParentColor(bool V);
-  TAlign Align() const { return FAlign; }
+  TAlign Align() const { return static_cast<TAlign>(FAlign); }
   void SetAlign(TAlign V);
   const std::string& Caption() const;
   void SetCaption(const std::string& V);
@@ -206,12 +206,15 @@ class TControl : public TComponent {
   Events& EnsureEvents();
 
   // The small fields first: they fit in the tail padding of TComponent.
-  TAlign FAlign = alNone;
+  uint8_t FAlign : 3 = static_cast<uint8_t>(alNone);
+  bool FVisible : 1 = true;
+  bool FEnabled : 1 = true;
+  bool FParentColor : 1 = true;
+  bool FClicked : 1 = false;  // a left press on this control awaits its release
   TCursor FCursor = crDefault;
-  bool FVisible = true;
-  bool FEnabled = true;
-  bool FParentColor = true;
-  bool FClicked = false;  // a left press on this control awaits its release
+  // Where the control stands in its parent's windowless list (-1: not in one); its
+  // paint and hit-test box is kept there at the same index.
+  int32_t FIndex = -1;
   TWinControl* FParent = nullptr;
   std::unique_ptr<Events> FEvents;
   int32_t FLeft = 0;
@@ -268,6 +271,14 @@ class TWinControl : public TControl, private TGraphicsObserver {
   int ControlCount() const { return static_cast<int>(FControls.size() + FWinControls.size()); }
   TControl* Controls(int Index) const;
   const std::vector<TControl*>& GraphicControls() const { return FControls; }
+  // The area each windowless child covers, at the same index as GraphicControls, in
+  // client coordinates: normalised, at least one pixel each way, empty while hidden.
+  // Kept compact so that painting and hit testing can pass over thousands of children
+  // without touching each one.
+  struct TChildBox {
+    int32_t Left, Top, Right, Bottom;
+  };
+  const std::vector<TChildBox>& GraphicBoxes() const { return FBoxes; }
   const std::vector<TWinControl*>& WinControls() const { return FWinControls; }
 
   // The window, created on first read after the windows of the parents.
@@ -325,7 +336,13 @@ class TWinControl : public TControl, private TGraphicsObserver {
 
  private:
   void GraphicsChanged(TGraphicsObject* Sender) override;
+  // Brings the child's box up to date with its bounds and visibility.
+  void UpdateBox(const TControl* AControl);
+  // Gives the windowless children from From on their index again.
+  void Renumber(size_t From, size_t To);
+
   std::vector<TControl*> FControls;
+  std::vector<TChildBox> FBoxes;
   std::vector<TWinControl*> FWinControls;
   std::unique_ptr<TFont> FFont;
   std::unique_ptr<TCanvas> FCanvas;

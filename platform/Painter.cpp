@@ -42,12 +42,23 @@ bool Intersect(cairo_rectangle_int_t& A, const cairo_rectangle_int_t& B) {
   return true;
 }
 
-// For a visible child whose area meets the clip and the dirty region: saves Cr,
-// clips it to the child's area (returned in Area) and returns true; the caller
-// restores Cr after painting.
-bool ClipToChild(cairo_t* Cr, const TControl* C, TPoint Origin, const cairo_rectangle_int_t& Clip,
-                 cairo_region_t* Region, cairo_rectangle_int_t& Area) {
-  if (!C->Visible() || !AreaOf(C, Origin, Area) || !Intersect(Area, Clip)) return false;
+// A windowless child's box moved to device coordinates; false when it is empty (the
+// child is hidden) or beyond what cairo's rectangles hold.
+bool BoxArea(const TWinControl::TChildBox& B, TPoint Origin, cairo_rectangle_int_t& Out) {
+  if (B.Right <= B.Left || B.Bottom <= B.Top) return false;
+  constexpr int64_t kLimit = 1 << 28;
+  const int64_t L = std::clamp<int64_t>(int64_t{Origin.X} + B.Left, -kLimit, kLimit);
+  const int64_t T = std::clamp<int64_t>(int64_t{Origin.Y} + B.Top, -kLimit, kLimit);
+  const int64_t R = std::clamp<int64_t>(int64_t{Origin.X} + B.Right, -kLimit, kLimit);
+  const int64_t Bo = std::clamp<int64_t>(int64_t{Origin.Y} + B.Bottom, -kLimit, kLimit);
+  if (R <= L || Bo <= T) return false;
+  Out = {static_cast<int>(L), static_cast<int>(T), static_cast<int>(R - L), static_cast<int>(Bo - T)};
+  return true;
+}
+
+// When Area meets the dirty region: saves Cr, clips it to Area and returns true; the
+// caller restores Cr after painting.
+bool ClipToArea(cairo_t* Cr, cairo_region_t* Region, const cairo_rectangle_int_t& Area) {
   if (cairo_region_contains_rectangle(Region, &Area) == CAIRO_REGION_OVERLAP_OUT) return false;
   cairo_save(Cr);
   cairo_rectangle(Cr, Area.x, Area.y, Area.width, Area.height);
@@ -145,11 +156,14 @@ void TPainter::PaintWinControl(TWinControl* W, cairo_t* Cr, TPoint Origin, const
 
   // By index and re-checked: a Paint may move, hide, restack or remove controls. What
   // it changes is dirty again and painted next cycle.
+  // The compact boxes decide which children to touch at all.
   const auto& Graphics = W->GraphicControls();
+  const auto& Boxes = W->GraphicBoxes();
   for (size_t I = 0; I < Graphics.size(); ++I) {
-    TControl* C = Graphics[I];
     cairo_rectangle_int_t Area;
-    if (!ClipToChild(Cr, C, Origin, ClipC, Region, Area)) continue;
+    if (!BoxArea(Boxes[I], Origin, Area) || !Intersect(Area, ClipC)) continue;
+    if (!ClipToArea(Cr, Region, Area)) continue;
+    TControl* C = Graphics[I];
     const TPoint CO{WrapAdd(Origin.X, C->Left()), WrapAdd(Origin.Y, C->Top())};
     C->PaintControl(Cr, CO, Bounds(Area.x - CO.X, Area.y - CO.Y, Area.width, Area.height));
     cairo_restore(Cr);
@@ -158,7 +172,8 @@ void TPainter::PaintWinControl(TWinControl* W, cairo_t* Cr, TPoint Origin, const
   for (size_t I = 0; I < Wins.size(); ++I) {
     TWinControl* C = Wins[I];
     cairo_rectangle_int_t Area;
-    if (!ClipToChild(Cr, C, Origin, ClipC, Region, Area)) continue;
+    if (!C->Visible() || !AreaOf(C, Origin, Area) || !Intersect(Area, ClipC)) continue;
+    if (!ClipToArea(Cr, Region, Area)) continue;
     const TPoint CO{WrapAdd(Origin.X, C->ClientOrigin().X), WrapAdd(Origin.Y, C->ClientOrigin().Y)};
     PaintWinControl(C, Cr, CO, Bounds(Area.x, Area.y, Area.width, Area.height), Region);
     cairo_restore(Cr);

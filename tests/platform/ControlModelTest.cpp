@@ -269,3 +269,51 @@ TEST_F(DegenerateSizeTest, ControlsOfZeroOrNegativeSizeArePainted) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace platform;
+using namespace testing_support;
+
+class ChildBoxesTest : public HeadlessTest {};
+
+// The compact boxes that painting and hit testing read must follow every change of a
+// child's bounds, visibility and place in the list.
+TEST_F(ChildBoxesTest, BoxesFollowBoundsVisibilityAndStacking) {
+  MakeForm(300, 300);
+  Log L;
+  std::vector<TProbe*> P;
+  for (int I = 0; I < 6; ++I) P.push_back(new TProbe(Form, Form, "p", &L, Bounds(I * 10, I * 5, 20, 20)));
+  auto Check = [&](const char* Step) {
+    const auto& C = Form->GraphicControls();
+    const auto& B = Form->GraphicBoxes();
+    ASSERT_EQ(C.size(), B.size()) << Step;
+    for (size_t I = 0; I < C.size(); ++I) {
+      const TControl* X = C[I];
+      TRect Want = X->Visible() ? Bounds(std::min(X->Left(), X->Left() + X->Width()), std::min(X->Top(), X->Top() + X->Height()),
+                                         std::max(1, std::abs(X->Width())), std::max(1, std::abs(X->Height())))
+                                : TRect{};
+      EXPECT_EQ((TRect{B[I].Left, B[I].Top, B[I].Right, B[I].Bottom}), Want) << Step << " at " << I;
+    }
+  };
+  Check("created");
+  P[2]->SetBounds(50, 60, -30, 0);
+  P[4]->SetVisible(false);
+  Check("bounds and visibility");
+  P[1]->BringToFront();
+  P[5]->SendToBack();
+  Check("stacking");
+  delete P[3];
+  Check("removal");
+  P[0]->SetParent(nullptr);
+  Check("reparenting");
+  P[0]->SetParent(Form);
+  P[4]->SetVisible(true);
+  Check("back");
+  // A press finds the topmost child through the boxes.
+  EXPECT_EQ(Form->ControlAtPos({5, 5}, false), P[0]);
+  EXPECT_EQ(Form->ControlAtPos({55, 30}, false), P[4]);  // above P[5], sent to the back
+  delete P[0];
+}
+
+}  // namespace
