@@ -257,14 +257,16 @@ def the_pointer_stays_in_the_work_area_while_held_and_is_free_after(ctx):
     d.wait_selected(0, 0, "the press on the ellipse")
     top_left = d.work(0, 0)
     bottom_right = d.work(WORK[2] - 1, WORK[3] - 1)
-    for _ in range(3):
-        ctx.move_relative(-300, -300)
+    # Steps of 100 pixels: the X server lets a single jump of several hundred pixels
+    # pass a pointer barrier (seen with raw XFixes barriers too), a real mouse never.
+    for _ in range(9):
+        ctx.move_relative(-100, -100)
     check(ctx.pointer() == top_left, "pointer %s left the work area, top-left %s" % (ctx.pointer(), top_left))
     # Off the corner first: the X server lets one motion that starts where two pointer
     # barriers meet pass the opposite barrier (an Xvfb/XFixes quirk, not the program's).
     ctx.move_relative(20, 20)
-    for _ in range(4):
-        ctx.move_relative(500, 500)
+    for _ in range(10):
+        ctx.move_relative(100, 100)
     check(ctx.pointer() == bottom_right,
           "pointer %s left the work area, bottom-right %s" % (ctx.pointer(), bottom_right))
     ctx.release()
