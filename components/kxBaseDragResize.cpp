@@ -582,9 +582,15 @@ void TkxBaseDragResize::MouseUp(TMouseButton Button, TShiftState Shift, int32_t 
     }
   }
   ClipCursor(nullptr);
+  const bool WasResizing = FGrabIndex >= 0;
   FGrabIndex = -1;
   FIsInSelfRect = false;
   FOperateMouse = false;
+  // A resize cut short by deselection (Selected or DispOnly written mid-drag) skipped
+  // the step above that keeps a grid step of size; an extent of exactly 0, which no
+  // paint repairs, would leave an element nobody can see or grab. The bounds pass
+  // once more, now outside the operation, so the minimum-size correction applies.
+  if (!WasResizing && Parent() && (Width() == 0 || Height() == 0)) SetBounds(Left(), Top(), Width(), Height());
 }
 
 void TkxBaseDragResize::DoContextPopup(TPoint MousePos, bool& Handled) {

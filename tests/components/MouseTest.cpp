@@ -363,6 +363,28 @@ TEST_F(Mouse, DeselectedDuringAHandleDragTheReleaseStillFreesThePointer) {
   }
 }
 
+// Cut short at width 0 (which no paint repairs), the element still ends one pixel wide
+// rather than invisible and out of reach.
+TEST_F(Mouse, DeselectedAtZeroWidthTheReleaseLeavesOnePixel) {
+  const std::function<void(TkxBaseDragResize&)> Cuts[] = {
+      [](TkxBaseDragResize& E) { E.SetSelected(false); },
+      [](TkxBaseDragResize& E) { E.SetDispOnly(true); },
+  };
+  for (const auto& Cut : Cuts) {
+    A->SetDispOnly(false);
+    A->SetBounds(100, 100, 80, 60);
+    A->SetSelected(true);
+    Paint();
+    PressP({180, 130});  // handle 3, the right edge
+    MoveP({100, 130});   // onto the left edge: width 0
+    ASSERT_EQ(A->Width(), 0);
+    Cut(*A);
+    ReleaseP({100, 130});
+    EXPECT_EQ(A->BoundsRect(), Bounds(100, 100, 1, 60));
+    EXPECT_FALSE(Probe::OperateMouse(*A));
+  }
+}
+
 TEST_F(Mouse, MoveOnlyElementMovesFromNearItsCorner) {
   A->SetMoveOnly(true);
   A->SetSelected(true);
