@@ -54,9 +54,10 @@ class TFuzzForm1 : public TForm {
 };
 
 constexpr TSize kScreen{1920, 1080};
-// A window's pixels are allocated whole by the headless backend; a resource may ask for
-// any 32-bit size, which is the window system's limit to enforce, not the reader's.
-constexpr int32_t kMaxShownExtent = 4096;
+// Forms larger than this are read but not shown: the layer allows windows up to
+// TCustomForm::kMaxWindowExtent, and painting that many pixels under the sanitizers
+// only slows the search down.
+constexpr int32_t kMaxShownExtent = 2048;
 
 const std::string kSource = "fuzz input";
 
