@@ -247,6 +247,14 @@ void TkxBaseDragResize::SetAntiAliasing(bool V) {
 // Adornments
 
 void TkxBaseDragResize::SetParent(TWinControl* AParent) {
+  // Leaving the parent mid-drag ends the drag: the release would no longer reach the
+  // element, and the pointer must not stay confined to the old parent.
+  if (FOperateMouse && AParent != Parent()) {
+    ClipCursor(nullptr);
+    FGrabIndex = -1;
+    FIsInSelfRect = false;
+    FOperateMouse = false;
+  }
   TGraphicControl::SetParent(AParent);
   TWinControl* P = Parent();
   if (!P || FRubberBand) return;
@@ -406,8 +414,12 @@ bool TkxBaseDragResize::HandleHoldsCapture() const {
 
 void TkxBaseDragResize::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
   const TControlWatch Self(this);
+  TWinControl* const ParentAtPress = Parent();
   TGraphicControl::MouseDown(Button, Shift, X, Y);
   if (!Self.Alive() || FExitMouseEvent) return;
+  // A handler that moved the element to another parent (or none) took it away from
+  // the press: the mouse capture went with the old place, so no drag may start.
+  if (Parent() != ParentAtPress) return;
   if (Button != mbLeft || FDispOnly) return;
 
   FOperateMouse = true;

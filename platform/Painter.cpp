@@ -151,7 +151,7 @@ void TPainter::PaintWinControl(TWinControl* W, cairo_t* Cr, TPoint Origin, const
   // Clip is in form coordinates; each control gets it in its own.
   const cairo_rectangle_int_t ClipC = ToCairo(Clip);
   cairo_save(Cr);
-  W->PaintControl(Cr, Origin, Bounds(Clip.Left - Origin.X, Clip.Top - Origin.Y, Clip.Width(), Clip.Height()));
+  W->PaintControl(Cr, Origin, Bounds(WrapSub(Clip.Left, Origin.X), WrapSub(Clip.Top, Origin.Y), Clip.Width(), Clip.Height()));
   cairo_restore(Cr);
 
   // By index and re-checked: a Paint may move, hide, restack or remove controls. What
@@ -165,7 +165,7 @@ void TPainter::PaintWinControl(TWinControl* W, cairo_t* Cr, TPoint Origin, const
     if (!ClipToArea(Cr, Region, Area)) continue;
     TControl* C = Graphics[I];
     const TPoint CO{WrapAdd(Origin.X, C->Left()), WrapAdd(Origin.Y, C->Top())};
-    C->PaintControl(Cr, CO, Bounds(Area.x - CO.X, Area.y - CO.Y, Area.width, Area.height));
+    C->PaintControl(Cr, CO, Bounds(WrapSub(Area.x, CO.X), WrapSub(Area.y, CO.Y), Area.width, Area.height));
     cairo_restore(Cr);
   }
   const auto& Wins = W->WinControls();

@@ -385,6 +385,26 @@ TEST_F(Mouse, DeselectedAtZeroWidthTheReleaseLeavesOnePixel) {
   }
 }
 
+TEST_F(Mouse, LeavingTheParentMidDragEndsTheDragAndFreesThePointer) {
+  auto* Other = new TPanel(Form);
+  Other->SetParent(Form);
+  Other->SetBounds(0, 0, 10, 10);
+  TWinControl* const NewParents[] = {nullptr, Other};
+  for (TWinControl* NewParent : NewParents) {
+    A->SetParent(Panel);
+    A->SetOnMouseDown([NewParent](TObject* S, TMouseButton, TShiftState, int32_t, int32_t) {
+      static_cast<TkxBaseDragResize*>(S)->SetParent(NewParent);
+    });
+    PressP({120, 120});
+    EXPECT_EQ(HB().ClipRect(), std::nullopt);
+    EXPECT_FALSE(Probe::OperateMouse(*A));
+    ReleaseP({150, 150});
+    EXPECT_EQ(HB().ClipRect(), std::nullopt);
+    A->SetOnMouseDown({});
+  }
+  A->SetParent(Panel);
+}
+
 TEST_F(Mouse, MoveOnlyElementMovesFromNearItsCorner) {
   A->SetMoveOnly(true);
   A->SetSelected(true);
