@@ -47,6 +47,11 @@ TkxBaseRubberBand::~TkxBaseRubberBand() {
   if (auto* E = dynamic_cast<TkxBaseDragResize*>(Owner())) E->ForgetAdornment(this);
 }
 
+void TkxBaseRubberBand::VisibleChanging() {
+  TShape::VisibleChanging();
+  if (auto* E = dynamic_cast<TkxBaseDragResize*>(Owner())) E->FAdornmentsHidden = false;
+}
+
 void TkxBaseRubberBand::WndProc(TMessage& Message) {
   if (Message.Msg == CM_HITTEST) {
     Message.Result = 0;
@@ -78,6 +83,11 @@ void TkxBaseGrabHandle::WndProc(TMessage& Message) {
     return;
   }
   TShape::WndProc(Message);
+}
+
+void TkxBaseGrabHandle::VisibleChanging() {
+  TShape::VisibleChanging();
+  if (FResizeBase) FResizeBase->FAdornmentsHidden = false;
 }
 
 void TkxBaseGrabHandle::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
@@ -308,9 +318,11 @@ void TkxBaseDragResize::CalcGrabPoints(TRect R) {
 void TkxBaseDragResize::UpdateGrabHandles() {
   if (!FRubberBand) return;
   if (!FSelected) {
+    if (FAdornmentsHidden) return;
     FRubberBand->SetVisible(false);
     for (TkxBaseGrabHandle* H : FGrabHandle)
       if (H) H->SetVisible(false);
+    FAdornmentsHidden = true;
     return;
   }
   FRubberBand->SetBounds(Left(), Top(), Width(), Height());

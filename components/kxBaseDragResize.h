@@ -68,6 +68,9 @@ class TkxBaseRubberBand : public platform::TShape {
   const char* ClassName() const override { return "TkxBaseRubberBand"; }
 
   void WndProc(platform::TMessage& Message) override;
+
+ protected:
+  void VisibleChanging() override;
 };
 
 // A square grab handle. While its element is selected it passes its press, move and
@@ -84,6 +87,9 @@ class TkxBaseGrabHandle : public platform::TShape {
   void MouseDown(platform::TMouseButton Button, platform::TShiftState Shift, int32_t X, int32_t Y) override;
   void MouseMove(platform::TShiftState Shift, int32_t X, int32_t Y) override;
   void MouseUp(platform::TMouseButton Button, platform::TShiftState Shift, int32_t X, int32_t Y) override;
+
+ protected:
+  void VisibleChanging() override;
 
  private:
   friend class TkxBaseDragResize;
@@ -210,6 +216,10 @@ class TkxBaseDragResize : public platform::TGraphicControl {
   bool FEnabledUseMsg = false;
   bool FParentIsScrBox = false;
   bool FParentAutoScr = false;
+  // Not part of the element's state: remembers that the band and all handles are known
+  // to be hidden, so that the layout pass of an unselected element (run twice a paint)
+  // need not visit them. Any change of an adornment's visibility clears it.
+  bool FAdornmentsHidden = false;
 };
 
 }  // namespace components

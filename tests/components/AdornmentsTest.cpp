@@ -59,6 +59,23 @@ TEST_F(Adornments, AppearanceAndCursorsOfTheNewAdornments) {
   }
 }
 
+// The layout pass of an unselected element skips adornments it knows are hidden; one
+// shown by other code must still be hidden by the next pass.
+TEST_F(Adornments, AdornmentShownByOtherCodeIsHiddenByTheNextLayoutPass) {
+  auto* E = Add(10, 20, 100, 50);
+  Paint();
+  E->RubberBand()->SetVisible(true);
+  Probe::Handle(*E, 4)->SetVisible(true);
+  E->SetBounds(11, 20, 100, 50);
+  EXPECT_FALSE(E->RubberBand()->Visible());
+  EXPECT_FALSE(Probe::Handle(*E, 4)->Visible());
+  E->SetMoveOnly(true);
+  E->SetMoveOnly(false);  // shows all eight handles where they stood
+  EXPECT_TRUE(Probe::Handle(*E, 0)->Visible());
+  Paint();  // the unselected element's pass hides them again
+  for (int I = 0; I < 8; ++I) EXPECT_FALSE(Probe::Handle(*E, I)->Visible()) << I;
+}
+
 TEST_F(Adornments, SameParentTwiceMakesOneSetAndOneNotice) {
   auto* E = new TkxBaseDragResize(Form);
   E->SetParent(Panel);
