@@ -160,6 +160,10 @@ REGRESSIONS = {
     + release(LEFT, near(0, 0)),
     "deselected_at_zero_width": click(on(E1)) + press(LEFT, on(E1, 3)) + move(near(-40, 0)) + prop(E1, 0, 0)
     + release(LEFT, near(0, 0)),
+    # A host gives a dragged element a height of 0 (the minimum size is off during an
+    # operation); the move's release keeps the size, and the element is left 0 high.
+    "zero_height_set_during_drag": press(LEFT, on(E0)) + set_bounds(E0, i16(10), i16(10), i16(100), edge(0))
+    + release(LEFT, near(0, 0)),
     # A Ctrl press (no confinement) on a handle, then a move far out: the element and its
     # band get an extreme Left with a negative width, and painting them overflows.
     "paint_far_out_mid_resize": click(on(E0)) + mods(1) + press(LEFT, on(E0, 0))
