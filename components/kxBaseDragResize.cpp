@@ -606,15 +606,14 @@ void TkxBaseDragResize::MouseUp(TMouseButton Button, TShiftState Shift, int32_t 
     }
   }
   ClipCursor(nullptr);
-  const bool WasResizing = FGrabIndex >= 0;
   FGrabIndex = -1;
   FIsInSelfRect = false;
   FOperateMouse = false;
-  // A resize cut short by deselection (Selected or DispOnly written mid-drag) skipped
-  // the step above that keeps a grid step of size; an extent of exactly 0, which no
-  // paint repairs, would leave an element nobody can see or grab. The bounds pass
-  // once more, now outside the operation, so the minimum-size correction applies.
-  if (!WasResizing && Parent() && (Width() == 0 || Height() == 0)) SetBounds(Left(), Top(), Width(), Height());
+  // An extent of exactly 0 left by the operation (a resize cut short by deselection,
+  // or a size of 0 written during a move) is one no paint repairs: it would leave an
+  // element nobody can see or grab. The bounds pass once more, now outside the
+  // operation, so the minimum-size correction applies.
+  if (Parent() && (Width() == 0 || Height() == 0)) SetBounds(Left(), Top(), Width(), Height());
 }
 
 void TkxBaseDragResize::DoContextPopup(TPoint MousePos, bool& Handled) {

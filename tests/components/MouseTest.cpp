@@ -405,6 +405,15 @@ TEST_F(Mouse, LeavingTheParentMidDragEndsTheDragAndFreesThePointer) {
   A->SetParent(Panel);
 }
 
+TEST_F(Mouse, HeightOfZeroWrittenDuringAMoveIsRaisedAtTheRelease) {
+  PressP({120, 120});
+  MoveP({130, 125});
+  A->SetHeight(0);  // kept while the operation runs
+  EXPECT_EQ(A->Height(), 0);
+  ReleaseP({130, 125});
+  EXPECT_EQ(A->Height(), 1);
+}
+
 TEST_F(Mouse, MoveOnlyElementMovesFromNearItsCorner) {
   A->SetMoveOnly(true);
   A->SetSelected(true);
