@@ -339,48 +339,36 @@ TEST_F(Mouse, DispOnlySwitchedOnMidDragStillFreesThePointer) {
   EXPECT_FALSE(Probe::IsInSelfRect(*A));
 }
 
-// The handle holds the capture; the release must still end the element's operation
-// after the element was deselected mid-drag, or the pointer would stay confined.
-TEST_F(Mouse, DeselectedDuringAHandleDragTheReleaseStillFreesThePointer) {
-  const std::function<void(TkxBaseDragResize&)> Cuts[] = {
-      [](TkxBaseDragResize& E) { E.SetSelected(false); },
-      [](TkxBaseDragResize& E) { E.SetDispOnly(true); },
+// A handle holds the capture; its release must still end the operation of an element
+// deselected mid-drag (by Selected or DispOnly), or the pointer would stay confined; and
+// a drag cut short at width 0 (which no paint repairs) still ends one pixel wide.
+TEST_F(Mouse, DeselectedDuringAHandleDragTheReleaseEndsTheOperation) {
+  const std::function<void(TkxBaseDragResize&)> Deselect = [](TkxBaseDragResize& E) { E.SetSelected(false); };
+  const std::function<void(TkxBaseDragResize&)> DispOnly = [](TkxBaseDragResize& E) { E.SetDispOnly(true); };
+  struct Row {
+    const std::function<void(TkxBaseDragResize&)>* Cut;
+    int32_t MoveBeforeCut;  // x the right edge is dragged to before the cut; 0 for none
+    TRect Want;
+  } Rows[] = {
+      {&Deselect, 0, Bounds(100, 100, 80, 60)},
+      {&DispOnly, 0, Bounds(100, 100, 80, 60)},
+      {&Deselect, 100, Bounds(100, 100, 1, 60)},  // onto the left edge: width 0
+      {&DispOnly, 100, Bounds(100, 100, 1, 60)},
   };
-  for (const auto& Cut : Cuts) {
-    A->SetDispOnly(false);
-    A->SetBounds(100, 100, 80, 60);
-    A->SetSelected(true);
-    Paint();
-    PressP({180, 130});  // handle 3
-    ASSERT_EQ(Probe::GrabIndex(*A), 3);
-    ASSERT_TRUE(HB().ClipRect().has_value());
-    Cut(*A);
-    MoveP({200, 130});
-    EXPECT_EQ(A->BoundsRect(), Bounds(100, 100, 80, 60));  // moves change nothing now
-    ReleaseP({200, 130});
-    EXPECT_EQ(HB().ClipRect(), std::nullopt);
-    EXPECT_FALSE(Probe::OperateMouse(*A));
-  }
-}
-
-// Cut short at width 0 (which no paint repairs), the element still ends one pixel wide
-// rather than invisible and out of reach.
-TEST_F(Mouse, DeselectedAtZeroWidthTheReleaseLeavesOnePixel) {
-  const std::function<void(TkxBaseDragResize&)> Cuts[] = {
-      [](TkxBaseDragResize& E) { E.SetSelected(false); },
-      [](TkxBaseDragResize& E) { E.SetDispOnly(true); },
-  };
-  for (const auto& Cut : Cuts) {
+  for (const Row& R : Rows) {
     A->SetDispOnly(false);
     A->SetBounds(100, 100, 80, 60);
     A->SetSelected(true);
     Paint();
     PressP({180, 130});  // handle 3, the right edge
-    MoveP({100, 130});   // onto the left edge: width 0
-    ASSERT_EQ(A->Width(), 0);
-    Cut(*A);
-    ReleaseP({100, 130});
-    EXPECT_EQ(A->BoundsRect(), Bounds(100, 100, 1, 60));
+    ASSERT_EQ(Probe::GrabIndex(*A), 3);
+    ASSERT_TRUE(HB().ClipRect().has_value());
+    if (R.MoveBeforeCut) MoveP({R.MoveBeforeCut, 130});
+    (*R.Cut)(*A);
+    MoveP({200, 130});  // moves change nothing now
+    ReleaseP({200, 130});
+    EXPECT_EQ(A->BoundsRect(), R.Want);
+    EXPECT_EQ(HB().ClipRect(), std::nullopt);
     EXPECT_FALSE(Probe::OperateMouse(*A));
   }
 }
