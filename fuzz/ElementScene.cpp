@@ -110,6 +110,7 @@ void TElementScene::Build() {
   FPointer = TPoint{};
   FSerial = 0;
   FWasConfined = false;
+  FWasCaptured = kNoWindow;
 
   FForm = new TForm(nullptr);
   FForm->SetPosition(poDesigned);
@@ -322,6 +323,9 @@ void TElementScene::Pump() {
   const bool Confined = FBackend->ClipRect().has_value();
   if (Confined != FWasConfined) Trace("  (pointer %s)", Confined ? "confined" : "free");
   FWasConfined = Confined;
+  const WindowId Captured = FBackend->CaptureWindow();
+  if (Captured != FWasCaptured) Trace("  (mouse %s)", Captured != kNoWindow ? "captured" : "released");
+  FWasCaptured = Captured;
   CheckInvariants();
 }
 
@@ -358,7 +362,6 @@ void TElementScene::ParentSet(TkxBaseDragResize* E) {
   if (!R->FirstParent) {
     if (!P) return;
     R->FirstParent = P;
-    R->EmptyFromBefore = E->Width() < 1 || E->Height() < 1;
     // Right after the first parenting: the element, its band, handles 0 to 7.
     const auto& List = P->GraphicControls();
     const auto At = std::find(List.begin(), List.end(), static_cast<TControl*>(E));
@@ -376,7 +379,7 @@ void TElementScene::ParentSet(TkxBaseDragResize* E) {
 }
 
 void TElementScene::BoundsSet(TkxBaseDragResize* E) {
-  if (TElementRecord* R = Find(E); R && E->Parent()) R->EmptyFromBefore = false;
+  if (TElementRecord* R = Find(E)) R->EmptyWhileOrphan = !E->Parent() && (E->Width() < 1 || E->Height() < 1);
 }
 
 void TElementScene::Notice(TWinControl* Receiver, const TMessage& M) {
@@ -474,11 +477,11 @@ void TElementScene::CheckElement(const TElementRecord& R) {
   // With a parent and no operation running, a paint leaves no size below 1. And nothing
   // is lost: an element in view (its top-left inside its parent's client area) is never
   // left empty, where it could be neither seen nor grabbed, unless a host made it so
-  // before parenting it.
+  // while it had no parent.
   if (E->Parent() && !AnyHeld() && (E->Width() < 1 || E->Height() < 1)) {
     if (R.Paints > 0)
       Violation("a painted element with a parent and no operation running has a size below 1: " + Describe(E));
-    if (!R.EmptyFromBefore && InView(E))
+    if (!R.EmptyWhileOrphan && InView(E))
       Violation("an element in view is left with a size below 1 after its operation: " + Describe(E));
   }
 }

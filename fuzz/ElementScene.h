@@ -50,9 +50,9 @@ struct TElementRecord {
   bool LeftFirstParent = false;  // the adornments no longer share its parent
   int Paints = 0;                // DrawRoutine calls from its paint in this round
   int Notices = 0;               // WM_DRAGRESIZE_PARENTED received for it
-  // Still the empty size it was given before its first parenting, untouched since; it
+  // Still the empty size a host gave it while it had no parent, untouched since; it
   // keeps that until its first paint, which an empty area never gets.
-  bool EmptyFromBefore = false;
+  bool EmptyWhileOrphan = false;
 };
 
 class TElementScene {
@@ -140,6 +140,7 @@ class TElementScene {
   int FSerial = 0;     // names the elements E0, E1, ... in creation order
   bool FDirectDraw = false;
   bool FWasConfined = false;  // for the trace
+  platform::WindowId FWasCaptured = platform::kNoWindow;
 };
 
 // Aborts the run: Rule names what broke.

@@ -141,6 +141,9 @@ SEEDS = {
 }
 
 
+# The context menu opened over a selected E0.
+MENU = prop(E0, 12, 1) + click(on(E0)) + press(RIGHT, on(E0)) + release(RIGHT, near(0, 0))
+
 # Scripts that broke an invariant, kept in regressions/ to be replayed.
 REGRESSIONS = {
     # The element is deselected while one of its handles is dragged; the handle stops
@@ -164,6 +167,14 @@ REGRESSIONS = {
     # operation); the move's release keeps the size, and the element is left 0 high.
     "zero_height_set_during_drag": press(LEFT, on(E0)) + set_bounds(E0, i16(10), i16(10), i16(100), edge(0))
     + release(LEFT, near(0, 0)),
+    # The context menu eats the press that closes it and the release that follows. When
+    # that release never comes (here the form is destroyed first), the menu system still
+    # waits for it after the form, the menu and the backend are gone, and eats the next
+    # release of that button anywhere: a later click in a menu leaves the mouse captured,
+    # a later drag of an element leaves the pointer confined.
+    "menu_eats_a_later_click": MENU + press(LEFT, on(E2)) + [18, 0, 0] + MENU + window(3, [10, 10]),
+    "menu_eats_a_later_drag_release": MENU + press(LEFT, on(E2)) + [18, 0, 0] + MENU + window(4, [0])
+    + press(LEFT, on(E0)) + move(near(10, 10)) + release(LEFT, near(0, 0)),
     # A Ctrl press (no confinement) on a handle, then a move far out: the element and its
     # band get an extreme Left with a negative width, and painting them overflows.
     "paint_far_out_mid_resize": click(on(E0)) + mods(1) + press(LEFT, on(E0, 0))
