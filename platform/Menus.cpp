@@ -29,10 +29,13 @@ TPopupMenu* GOpenMenu = nullptr;
 // True while the input filter runs: the filter must not be replaced then, as the
 // application is calling it.
 bool GInFilter = false;
-// A press that closed the menu: its release is eaten as well.
+// A press that closed the menu: its release, to the same window, is eaten as well. A
+// later press, or a release elsewhere, means that release is not coming (its window
+// went away), so the next one is not eaten.
 struct {
   bool Active = false;
   TMouseButton Button = mbLeft;
+  WindowId Window = kNoWindow;
 } GSwallow;
 
 int32_t Clamp32(int64_t V) { return static_cast<int32_t>(std::clamp<int64_t>(V, INT32_MIN, INT32_MAX)); }
@@ -302,9 +305,10 @@ void TPopupMenu::FireChosen() {
 }
 
 bool TPopupMenu::FilterInput(const InputEvent& Event) {
-  if (GSwallow.Active && Event.Kind == InputKind::MouseUp && Event.Button == GSwallow.Button) {
+  if (GSwallow.Active && (Event.Kind == InputKind::MouseDown ||
+                          (Event.Kind == InputKind::MouseUp && Event.Button == GSwallow.Button))) {
     GSwallow.Active = false;
-    return true;
+    if (Event.Kind == InputKind::MouseUp && Event.Window == GSwallow.Window) return true;
   }
   TPopupMenu* Menu = GOpenMenu;
   if (!Menu || !Menu->IsOpen()) return false;
@@ -319,6 +323,7 @@ bool TPopupMenu::FilterInput(const InputEvent& Event) {
       Menu->CloseMenu();
       GSwallow.Active = true;
       GSwallow.Button = Event.Button;
+      GSwallow.Window = Event.Window;
       return true;
     case InputKind::KeyDown:
       switch (Event.Key) {

@@ -191,6 +191,19 @@ TEST_F(PopupMenuTest, EscapeOrAPressElsewhereClosesWithoutFiring) {
   EXPECT_EQ(Fired, std::vector<std::string>{"button"});
 }
 
+// The press that closed the menu eats its own release only: if that release never
+// comes (its window went away), the next press and release are delivered as usual.
+TEST_F(PopupMenuTest, AClosingPressWhoseReleaseNeverCameEatsNothingLater) {
+  Open();
+  Fired.clear();
+  Press(50, 30);  // closes the menu; its release is lost
+  EXPECT_FALSE(Menu->IsOpen());
+  Press(50, 30);
+  Release(50, 30);
+  EXPECT_EQ(Fired, std::vector<std::string>{"button"});
+  EXPECT_EQ(Form->CaptureControl(), nullptr);
+}
+
 TEST_F(PopupMenuTest, TheOpenMenuHasTheKeyboard) {
   Button->SetFocus();
   Open();
