@@ -4,7 +4,10 @@
 // the warm-up the peak must stay flat: what one event allocates, the next ones free.
 //
 //   dragresize_soak [--events=1000000] [--elements=1000] [--checkpoints=10]
-//                   [--warmup=100000] [--tolerance-kb=1024] [--seed=1]
+//                   [--warmup=100000] [--tolerance-kb=1024] [--seed=1] [--no-shape-cache]
+//
+// --no-shape-cache turns the canvas's shared ellipse masks off, to tell growth of that
+// bounded cache (up to 32 masks, each up to 512K pixels) from growth elsewhere.
 //
 // Prints one line per checkpoint and a JSON summary; exits 1 when the peak grew by more
 // than the tolerance between the end of the warm-up and the end of the run, or when an
@@ -22,6 +25,10 @@
 #include <string>
 #include <type_traits>
 #include <vector>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "components/kxResizeEllipse.h"
 #include "platform/ExtCtrls.h"
@@ -41,11 +48,16 @@ struct TOptions {
   int64_t Warmup = 100000;
   int64_t ToleranceKb = 1024;
   uint32_t Seed = 1;
+  bool ShapeCache = true;
 };
 
 bool ParseArgs(int argc, char** argv, TOptions& O) {
   for (int I = 1; I < argc; ++I) {
     const char* A = argv[I];
+    if (std::strcmp(A, "--no-shape-cache") == 0) {
+      O.ShapeCache = false;
+      continue;
+    }
     auto Value = [A](const char* Name, auto& Out) {
       const size_t N = std::strlen(Name);
       if (std::strncmp(A, Name, N) != 0) return false;
@@ -81,6 +93,20 @@ int64_t StatusKb(const char* Key) {
   return -1;
 }
 
+// Bytes of the heap in use (allocated and not freed), in kB; -1 where the C library
+// does not say. Unlike the resident figures, fragmentation does not move it.
+int64_t HeapInUseKb() {
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
+  const struct mallinfo2 M = mallinfo2();
+  return static_cast<int64_t>((M.uordblks + M.hblkhd) / 1024);  // small blocks and mapped ones
+#else
+  return -1;
+#endif
+}
+
+constexpr TSize kScreen{1920, 1080};
+constexpr int32_t kFormLeft = 50;
+constexpr int32_t kFormTop = 50;
 constexpr int32_t kClientWidth = 1600;
 constexpr int32_t kClientHeight = 1000;
 
@@ -89,7 +115,7 @@ constexpr int32_t kClientHeight = 1000;
 class TSoakScene {
  public:
   TSoakScene(int Elements, std::mt19937& Random) : FRandom(Random) {
-    auto B = std::make_unique<HeadlessBackend>(TSize{1920, 1080});
+    auto B = std::make_unique<HeadlessBackend>(kScreen);
     FBackend = B.get();
     Application->SetBackend(std::move(B));
     Application->SetOnException([this](TObject*, const std::exception& E) {
@@ -97,8 +123,8 @@ class TSoakScene {
     });
     FForm = new TForm(nullptr);
     FForm->SetPosition(poDesigned);
-    FForm->SetLeft(50);
-    FForm->SetTop(50);
+    FForm->SetLeft(kFormLeft);
+    FForm->SetTop(kFormTop);
     FForm->SetClientWidth(kClientWidth);
     FForm->SetClientHeight(kClientHeight);
     FPanel = new TPanel(FForm);
@@ -214,9 +240,11 @@ class TSoakScene {
     return TPoint{std::uniform_int_distribution<int32_t>(0, kClientWidth - 1)(FRandom),
                   std::uniform_int_distribution<int32_t>(0, kClientHeight - 1)(FRandom)};
   }
+  // Anywhere on the screen, mostly outside the window: where a real pointer can go
+  // (extreme coordinates are the fuzzers' business).
   TPoint FarOutside() {
-    std::uniform_int_distribution<int32_t> D(-100000, 100000);
-    return TPoint{D(FRandom), D(FRandom)};
+    return TPoint{std::uniform_int_distribution<int32_t>(-kFormLeft, kScreen.cx - kFormLeft - 1)(FRandom),
+                  std::uniform_int_distribution<int32_t>(-kFormTop, kScreen.cy - kFormTop - 1)(FRandom)};
   }
   // Mostly an element's body, sometimes the empty panel.
   TPoint Target() { return std::uniform_int_distribution<int>(0, 9)(FRandom) < 8 ? Centre(Any()) : Anywhere(); }
@@ -251,11 +279,13 @@ int main(int argc, char** argv) {
   TOptions O;
   if (!ParseArgs(argc, argv, O)) return 2;
   std::mt19937 Random(O.Seed);
+  SetShapeCache(O.ShapeCache);
 
   struct TCheckpoint {
     int64_t Events;
     int64_t HwmKb;
     int64_t RssKb;
+    int64_t HeapKb;
   };
   std::vector<TCheckpoint> Points;
   int64_t WarmHwm = -1;
@@ -263,17 +293,18 @@ int main(int argc, char** argv) {
   int64_t DoubleClicks = 0;
   {
     TSoakScene Scene(O.Elements, Random);
-    Points.push_back({0, StatusKb("VmHWM:"), StatusKb("VmRSS:")});
-    std::printf("%12s %12s %12s\n", "events", "VmHWM kB", "VmRSS kB");
-    std::printf("%12d %12" PRId64 " %12" PRId64 "\n", 0, Points.back().HwmKb, Points.back().RssKb);
+    Points.push_back({0, StatusKb("VmHWM:"), StatusKb("VmRSS:"), HeapInUseKb()});
+    std::printf("%12s %12s %12s %12s\n", "events", "VmHWM kB", "VmRSS kB", "heap kB");
+    std::printf("%12d %12" PRId64 " %12" PRId64 " %12" PRId64 "\n", 0, Points.back().HwmKb, Points.back().RssKb,
+                Points.back().HeapKb);
     const int64_t Every = (O.Events + O.Checkpoints - 1) / O.Checkpoints;
     for (int64_t N = 1; N <= O.Events; ++N) {
       Scene.Event();
       if (N == O.Warmup) WarmHwm = StatusKb("VmHWM:");
       if (N % Every == 0 || N == O.Events || N == O.Warmup) {
-        Points.push_back({N, StatusKb("VmHWM:"), StatusKb("VmRSS:")});
-        std::printf("%12" PRId64 " %12" PRId64 " %12" PRId64 "%s\n", N, Points.back().HwmKb, Points.back().RssKb,
-                    N == O.Warmup ? "   (end of warm-up)" : "");
+        Points.push_back({N, StatusKb("VmHWM:"), StatusKb("VmRSS:"), HeapInUseKb()});
+        std::printf("%12" PRId64 " %12" PRId64 " %12" PRId64 " %12" PRId64 "%s\n", N, Points.back().HwmKb,
+                    Points.back().RssKb, Points.back().HeapKb, N == O.Warmup ? "   (end of warm-up)" : "");
         std::fflush(stdout);
       }
       if (!Scene.FirstException().empty()) break;
@@ -291,6 +322,9 @@ int main(int argc, char** argv) {
     DoubleClicks = Scene.DoubleClicks();
   }
   if (WarmHwm < 0) WarmHwm = Points.front().HwmKb;
+  int64_t WarmHeap = Points.front().HeapKb;
+  for (const TCheckpoint& P : Points)
+    if (P.Events == O.Warmup) WarmHeap = P.HeapKb;
   const int64_t EndHwm = Points.back().HwmKb;
   const int64_t Growth = EndHwm - WarmHwm;
   if (Growth > O.ToleranceKb) {
@@ -300,8 +334,9 @@ int main(int argc, char** argv) {
   }
   std::printf("{\"events\": %" PRId64 ", \"elements\": %d, \"double_clicks_handled\": %" PRId64
               ", \"hwm_after_setup_kb\": %" PRId64 ", \"hwm_after_warmup_kb\": %" PRId64 ", \"hwm_end_kb\": %" PRId64
-              ", \"growth_after_warmup_kb\": %" PRId64 ", \"flat\": %s}\n",
-              O.Events, O.Elements, DoubleClicks, Points.front().HwmKb, WarmHwm, EndHwm, Growth,
-              Growth <= O.ToleranceKb ? "true" : "false");
+              ", \"growth_after_warmup_kb\": %" PRId64 ", \"heap_after_warmup_kb\": %" PRId64
+              ", \"heap_end_kb\": %" PRId64 ", \"shape_cache\": %s, \"flat\": %s}\n",
+              O.Events, O.Elements, DoubleClicks, Points.front().HwmKb, WarmHwm, EndHwm, Growth, WarmHeap,
+              Points.back().HeapKb, O.ShapeCache ? "true" : "false", Growth <= O.ToleranceKb ? "true" : "false");
   return Failed ? 1 : 0;
 }
