@@ -1,17 +1,22 @@
 // Soak: a million mixed input events over 1,000 ellipses on a headless form, each event
 // followed by its round of dispatch and painting, with the process's peak resident
-// memory (VmHWM) and its current resident memory (VmRSS) reported at checkpoints. After
-// the warm-up the peak must stay flat: what one event allocates, the next ones free.
+// memory (VmHWM), its current resident memory (VmRSS) and the heap in use reported at
+// checkpoints. After the warm-up memory must stay flat: what one event allocates, the
+// next ones free.
 //
 //   dragresize_soak [--events=1000000] [--elements=1000] [--checkpoints=10]
-//                   [--warmup=100000] [--tolerance-kb=1024] [--seed=1] [--no-shape-cache]
+//                   [--warmup=100000] [--tolerance-kb=1024] [--peak-tolerance-kb=4096]
+//                   [--seed=1] [--no-shape-cache]
 //
-// --no-shape-cache turns the canvas's shared ellipse masks off, to tell growth of that
-// bounded cache (up to 32 masks, each up to 512K pixels) from growth elsewhere.
+// A leak shows in the heap in use, which must not grow by more than --tolerance-kb after
+// the warm-up. The peak may still rise a little as the allocator's free lists fragment
+// under the churn of the canvas's shared ellipse masks (a bounded cache: up to 32 masks,
+// each up to 512K pixels); it must stay within --peak-tolerance-kb. --no-shape-cache
+// turns those masks off, to tell their share from the rest.
 //
-// Prints one line per checkpoint and a JSON summary; exits 1 when the peak grew by more
-// than the tolerance between the end of the warm-up and the end of the run, or when an
-// exception reached the message loop.
+// Prints one line per checkpoint and a JSON summary; exits 1 when either figure grew
+// beyond its tolerance, when the pointer is left confined, or when an exception reached
+// the message loop.
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
@@ -47,6 +52,7 @@ struct TOptions {
   int Checkpoints = 10;
   int64_t Warmup = 100000;
   int64_t ToleranceKb = 1024;
+  int64_t PeakToleranceKb = 4096;
   uint32_t Seed = 1;
   bool ShapeCache = true;
 };
@@ -66,7 +72,8 @@ bool ParseArgs(int argc, char** argv, TOptions& O) {
     };
     if (!Value("--events=", O.Events) && !Value("--elements=", O.Elements) &&
         !Value("--checkpoints=", O.Checkpoints) && !Value("--warmup=", O.Warmup) &&
-        !Value("--tolerance-kb=", O.ToleranceKb) && !Value("--seed=", O.Seed)) {
+        !Value("--tolerance-kb=", O.ToleranceKb) && !Value("--peak-tolerance-kb=", O.PeakToleranceKb) &&
+        !Value("--seed=", O.Seed)) {
       std::fprintf(stderr, "dragresize_soak: unknown argument %s\n", A);
       return false;
     }
@@ -326,17 +333,26 @@ int main(int argc, char** argv) {
   for (const TCheckpoint& P : Points)
     if (P.Events == O.Warmup) WarmHeap = P.HeapKb;
   const int64_t EndHwm = Points.back().HwmKb;
-  const int64_t Growth = EndHwm - WarmHwm;
-  if (Growth > O.ToleranceKb) {
-    std::fprintf(stderr, "dragresize_soak: the peak grew by %" PRId64 " kB after the warm-up (tolerance %" PRId64 " kB)\n",
-                 Growth, O.ToleranceKb);
+  const int64_t PeakGrowth = EndHwm - WarmHwm;
+  // Without the C library's figure, the peak is all there is to go by.
+  const bool HaveHeap = Points.back().HeapKb >= 0 && WarmHeap >= 0;
+  const int64_t HeapGrowth = HaveHeap ? Points.back().HeapKb - WarmHeap : PeakGrowth;
+  const bool Flat = HeapGrowth <= O.ToleranceKb && PeakGrowth <= O.PeakToleranceKb;
+  if (HeapGrowth > O.ToleranceKb) {
+    std::fprintf(stderr, "dragresize_soak: the heap in use grew by %" PRId64 " kB after the warm-up (tolerance %" PRId64
+                 " kB)\n", HeapGrowth, O.ToleranceKb);
+    Failed = true;
+  }
+  if (PeakGrowth > O.PeakToleranceKb) {
+    std::fprintf(stderr, "dragresize_soak: the peak grew by %" PRId64 " kB after the warm-up (tolerance %" PRId64
+                 " kB)\n", PeakGrowth, O.PeakToleranceKb);
     Failed = true;
   }
   std::printf("{\"events\": %" PRId64 ", \"elements\": %d, \"double_clicks_handled\": %" PRId64
               ", \"hwm_after_setup_kb\": %" PRId64 ", \"hwm_after_warmup_kb\": %" PRId64 ", \"hwm_end_kb\": %" PRId64
-              ", \"growth_after_warmup_kb\": %" PRId64 ", \"heap_after_warmup_kb\": %" PRId64
-              ", \"heap_end_kb\": %" PRId64 ", \"shape_cache\": %s, \"flat\": %s}\n",
-              O.Events, O.Elements, DoubleClicks, Points.front().HwmKb, WarmHwm, EndHwm, Growth, WarmHeap,
-              Points.back().HeapKb, O.ShapeCache ? "true" : "false", Growth <= O.ToleranceKb ? "true" : "false");
+              ", \"peak_growth_kb\": %" PRId64 ", \"heap_after_warmup_kb\": %" PRId64 ", \"heap_end_kb\": %" PRId64
+              ", \"heap_growth_kb\": %" PRId64 ", \"shape_cache\": %s, \"flat\": %s}\n",
+              O.Events, O.Elements, DoubleClicks, Points.front().HwmKb, WarmHwm, EndHwm, PeakGrowth, WarmHeap,
+              Points.back().HeapKb, HeapGrowth, O.ShapeCache ? "true" : "false", Flat ? "true" : "false");
   return Failed ? 1 : 0;
 }
