@@ -46,10 +46,13 @@ def a_bad_form_resource_is_reported_and_ends_with_status_1(ctx):
 
 @suite.test
 def no_display_is_reported_and_ends_with_status_1(ctx):
-    status, errors = run_to_exit(ctx, [ctx.program], env={"DISPLAY": ":4095"})
-    check(status == 1, "exit status %d, expected 1" % status)
-    text = "\n".join(errors)
-    check("display" in text, "the message does not mention the display: %r" % text)
+    # A display that does not answer, and none at all with no driver named (SDL would
+    # otherwise fall back to a display-less driver and run on unseen).
+    for env in ({"DISPLAY": ":4095"}, {"DISPLAY": "", "SDL_VIDEODRIVER": "", "WAYLAND_DISPLAY": ""}):
+        status, errors = run_to_exit(ctx, [ctx.program], env=env)
+        check(status == 1, "exit status %d, expected 1 (%r)" % (status, env))
+        text = "\n".join(errors)
+        check("display" in text, "the message does not mention the display: %r" % text)
 
 
 @suite.test

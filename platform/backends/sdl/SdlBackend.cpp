@@ -344,6 +344,13 @@ SdlBackend::SdlBackend() : FImpl(std::make_unique<Impl>()) {
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     throw std::runtime_error(std::string("cannot open the display: ") + SDL_GetError());
+  // With no display SDL falls back to its display-less drivers, and a program would run
+  // on with windows nobody can see. Those drivers are used only when asked for by name.
+  if (const char* D = SDL_GetCurrentVideoDriver();
+      D && (std::string(D) == "offscreen" || std::string(D) == "dummy") && !AskedForDriver()) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    throw std::runtime_error("cannot open the display: no window system found (is DISPLAY set?)");
+  }
   ++LiveBackends;
   WakeEventType();
   if (DriverName() == "x11") {
@@ -356,6 +363,11 @@ SdlBackend::SdlBackend() : FImpl(std::make_unique<Impl>()) {
       FImpl->WakePipe[0] = FImpl->WakePipe[1] = -1;
     }
   }
+}
+
+bool SdlBackend::AskedForDriver() {
+  const char* E = std::getenv("SDL_VIDEODRIVER");
+  return E && *E;
 }
 
 SdlBackend::~SdlBackend() {

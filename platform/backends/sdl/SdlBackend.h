@@ -53,6 +53,8 @@ class SdlBackend : public Backend {
   std::string DriverName() const;
 
  private:
+  // True when SDL_VIDEODRIVER names a driver: only then are the display-less ones used.
+  static bool AskedForDriver();
   struct Impl;
   std::unique_ptr<Impl> FImpl;
 };
