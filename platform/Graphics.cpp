@@ -398,7 +398,7 @@ void FillBoxes(cairo_t* Cr, const RasterState* R, const TRect& Limit, TColor Col
 }
 
 // The pen as it is drawn.
-struct PenSpec {
+struct PenTraits {
   bool Visible;
   bool Inside;    // psInsideFrame
   bool Styled;    // a dash pattern applies
@@ -408,8 +408,8 @@ struct PenSpec {
   TColor Color;
 };
 
-PenSpec Spec(const TPen& P) {
-  PenSpec S{};
+PenTraits PenTraitsOf(const TPen& P) {
+  PenTraits S{};
   S.Style = P.Style();
   S.Visible = S.Style != psClear;
   S.Width = std::max<int32_t>(P.Width(), 1);
@@ -592,7 +592,7 @@ struct EllipsePath {
   bool Degenerate() const { return R <= L || B <= T; }
 };
 
-EllipsePath PathOf(const Box& A, const PenSpec& P) {
+EllipsePath PathOf(const Box& A, const PenTraits& P) {
   if (!P.Visible) return {double(A.L), double(A.T), double(A.R - 1), double(A.B - 1)};
   if (P.Inside) {
     const double H = P.Width / 2.0;
@@ -619,7 +619,7 @@ enum class Part : uint8_t { Fill, Pen };
 
 // Draws one part of the ellipse in box A with Cairo, in the current source. Gaps draws
 // the whole ring under a styled pen, for the gaps between its dashes.
-void DrawEllipsePart(cairo_t* Cr, const Box& A, const PenSpec& P, Part What, bool Gaps = false) {
+void DrawEllipsePart(cairo_t* Cr, const Box& A, const PenTraits& P, Part What, bool Gaps = false) {
   const EllipsePath E = PathOf(A, P);
   if (E.Degenerate()) {
     if (What != Part::Pen) return;
@@ -701,7 +701,7 @@ struct MaskCache {
   // One part of an ellipse the size of A drawn with pen P, or null when the cache is
   // off or the ellipse too large to keep (the caller then draws directly). The entry
   // lives until the next call.
-  const MaskEntry* Find(const Box& A, const PenSpec& P, Part What) {
+  const MaskEntry* Find(const Box& A, const PenTraits& P, Part What) {
     if (!Enabled || P.Styled) return nullptr;
     const MaskKey Key{A.R - A.L, A.B - A.T, P.Visible ? P.Width : 0, P.Visible, P.Inside, What};
     for (MaskEntry& E : Entries)
@@ -859,7 +859,7 @@ void TCanvas::Rectangle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
   if (!FCr || FLimit.IsEmpty()) return;
   const Box A = Normalised(X1, Y1, X2, Y2);
   if (A.Empty()) return;
-  const PenSpec P = Spec(FPen);
+  const PenTraits P = PenTraitsOf(FPen);
   const bool Fill = FBrush.Style() == bsSolid;
   TRaster* R = Raster();
   if (!P.Visible) {
@@ -883,7 +883,7 @@ void TCanvas::Ellipse(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
   if (!FCr || FLimit.IsEmpty()) return;
   const Box A = Normalised(X1, Y1, X2, Y2);
   if (A.Empty()) return;
-  const PenSpec P = Spec(FPen);
+  const PenTraits P = PenTraitsOf(FPen);
   const bool Fill = FBrush.Style() == bsSolid;
   if (!Fill && !P.Visible) return;
   // What the drawing can touch: the box and the pen around it.
@@ -916,7 +916,7 @@ void TCanvas::RoundRect(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t 
   if (!FCr || FLimit.IsEmpty()) return;
   const Box A = Normalised(X1, Y1, X2, Y2);
   if (A.Empty()) return;
-  const PenSpec P = Spec(FPen);
+  const PenTraits P = PenTraitsOf(FPen);
   const bool Fill = FBrush.Style() == bsSolid;
   const int64_t M = P.Visible ? P.Width : 0;
   if (Cut(Box{A.L - M, A.T - M, A.R + M, A.B + M}, FLimit).Empty()) return;
@@ -976,7 +976,7 @@ void TCanvas::LineTo(int32_t X, int32_t Y) {
   const TPoint From = FPenPos;
   FPenPos = TPoint{X, Y};
   if (!FCr || FLimit.IsEmpty()) return;
-  const PenSpec P = Spec(FPen);
+  const PenTraits P = PenTraitsOf(FPen);
   if (!P.Visible || From == FPenPos) return;
   if (P.Width == 1) {
     const Pattern Pat = PatternOf(P.Styled ? P.Style : psSolid);
