@@ -8,6 +8,7 @@ namespace platform {
 
 namespace {
 constexpr uint32_t kBlankPixel = 0x000000;
+constexpr size_t kMaxPresented = 4096;
 
 uint16_t ButtonBit(TMouseButton B) {
   switch (B) {
@@ -83,6 +84,15 @@ void HeadlessBackend::Present(WindowId Window, const TRect* Rects, int Count) {
   if (!W) return;
   ++FPresentCount;
   W->Presented.insert(W->Presented.end(), Rects, Rects + Count);
+  // Nobody may be taking them (a benchmark, a long run): past a bound they fold into
+  // the one rectangle that covers them, so memory stays flat.
+  if (W->Presented.size() > kMaxPresented) {
+    TRect All = W->Presented.front();
+    for (const TRect& R : W->Presented)
+      All = TRect{std::min(All.Left, R.Left), std::min(All.Top, R.Top), std::max(All.Right, R.Right),
+                  std::max(All.Bottom, R.Bottom)};
+    W->Presented.assign(1, All);
+  }
 }
 
 void HeadlessBackend::SetCursor(TCursor Cursor) { FCursor = Cursor; }

@@ -73,7 +73,8 @@ class HeadlessBackend : public Backend {
   std::string WindowTitle(WindowId Window) const;
   const WindowParams* Params(WindowId Window) const;
   std::vector<WindowId> Windows() const;
-  // Rectangles presented since the last call, per window.
+  // Rectangles presented since the last call, per window (past 4096 of them, folded
+  // into the one that covers them all).
   std::vector<TRect> TakePresented(WindowId Window);
   int PresentCount() const { return FPresentCount; }
   // 0x00RRGGBB of a pixel of the window's image.
