@@ -136,8 +136,7 @@ class ElementTest : public testing_support::HeadlessTest {
 
   uint32_t PixelP(TPoint P) const { return PixelAt(P.X + kPanelAt.X, P.Y + kPanelAt.Y); }
   uint32_t PanelRGB() const {
-    const TColor C = ColorToRGB(Panel->Color());
-    return (uint32_t{GetRValue(C)} << 16) | (uint32_t{GetGValue(C)} << 8) | GetBValue(C);
+    return testing_support::Rgb(Panel->Color());
   }
 
   // Paints what is pending, so the next check sees only what follows.

@@ -14,11 +14,6 @@ namespace {
 using namespace platform;
 using namespace testing_support;
 
-// 0x00RRGGBB, as the backend reports pixels, of a 0x00BBGGRR colour.
-uint32_t Rgb(TColor C) {
-  C = ColorToRGB(C);
-  return (uint32_t{GetRValue(C)} << 16) | (uint32_t{GetGValue(C)} << 8) | GetBValue(C);
-}
 
 class ButtonTest : public HeadlessTest {
  protected:

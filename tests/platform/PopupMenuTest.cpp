@@ -15,10 +15,6 @@ namespace {
 using namespace platform;
 using namespace testing_support;
 
-uint32_t Rgb(TColor C) {
-  C = ColorToRGB(C);
-  return (uint32_t{GetRValue(C)} << 16) | (uint32_t{GetGValue(C)} << 8) | GetBValue(C);
-}
 
 // Row geometry of the menu window (client coordinates): a one-pixel border and two
 // pixels of padding, then 22-pixel items and 9-pixel separators.

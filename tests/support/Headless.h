@@ -15,6 +15,13 @@ namespace testing_support {
 
 using namespace platform;
 
+// A colour (0x00BBGGRR, system colours resolved) as the backend reports pixels,
+// 0x00RRGGBB.
+inline uint32_t Rgb(TColor C) {
+  C = ColorToRGB(C);
+  return (uint32_t{GetRValue(C)} << 16) | (uint32_t{GetGValue(C)} << 8) | GetBValue(C);
+}
+
 class HeadlessTest : public ::testing::Test {
  protected:
   void SetUp() override {
