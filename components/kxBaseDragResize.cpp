@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <exception>
 #include <stdexcept>
 
 #include "platform/Forms.h"
@@ -95,7 +96,19 @@ void TkxBaseGrabHandle::MouseDown(TMouseButton Button, TShiftState Shift, int32_
   TShape::MouseDown(Button, Shift, X, Y);
   if (!Self.Alive() || !FResizeBase || !FResizeBase->FSelected) return;
   const TPoint P = ClientToParent(TPoint{X, Y});
-  FResizeBase->MouseDown(Button, Shift, P.X, P.Y);
+  // The element is told which handle the press comes from: on a small element the grab
+  // rectangles overlap, and the handle the user pressed must be the one that resizes.
+  TkxBaseDragResize* E = FResizeBase;
+  const TControlWatch Element(E);
+  const int8_t Outer = E->FPassingHandle;
+  E->FPassingHandle = FHandleIndex;
+  try {
+    E->MouseDown(Button, Shift, P.X, P.Y);
+  } catch (...) {
+    if (Element.Alive()) E->FPassingHandle = Outer;
+    throw;
+  }
+  if (Element.Alive()) E->FPassingHandle = Outer;
 }
 
 void TkxBaseGrabHandle::MouseMove(TShiftState Shift, int32_t X, int32_t Y) {
@@ -108,12 +121,21 @@ void TkxBaseGrabHandle::MouseMove(TShiftState Shift, int32_t X, int32_t Y) {
 
 void TkxBaseGrabHandle::MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
   const TControlWatch Self(this);
-  TShape::MouseUp(Button, Shift, X, Y);
+  // The release reaches the element even when the handle's own handler throws: the
+  // operation must end and the pointer must be freed. The exception goes on after.
+  std::exception_ptr Thrown;
+  try {
+    TShape::MouseUp(Button, Shift, X, Y);
+  } catch (...) {
+    Thrown = std::current_exception();
+  }
   // A release also reaches an element deselected during its drag (by Selected or
   // DispOnly), so the operation it started ends and the pointer is freed.
-  if (!Self.Alive() || !FResizeBase || !(FResizeBase->FSelected || FResizeBase->FOperateMouse)) return;
-  const TPoint P = ClientToParent(TPoint{X, Y});
-  FResizeBase->MouseUp(Button, Shift, P.X, P.Y);
+  if (Self.Alive() && FResizeBase && (FResizeBase->FSelected || FResizeBase->FOperateMouse)) {
+    const TPoint P = ClientToParent(TPoint{X, Y});
+    FResizeBase->MouseUp(Button, Shift, P.X, P.Y);
+  }
+  if (Thrown) std::rethrow_exception(Thrown);
 }
 
 // ---------------------------------------------------------------------------------
@@ -259,12 +281,7 @@ void TkxBaseDragResize::SetAntiAliasing(bool V) {
 void TkxBaseDragResize::SetParent(TWinControl* AParent) {
   // Leaving the parent mid-drag ends the drag: the release would no longer reach the
   // element, and the pointer must not stay confined to the old parent.
-  if (FOperateMouse && AParent != Parent()) {
-    ClipCursor(nullptr);
-    FGrabIndex = -1;
-    FIsInSelfRect = false;
-    FOperateMouse = false;
-  }
+  if (FOperateMouse && AParent != Parent()) EndOperation();
   TGraphicControl::SetParent(AParent);
   TWinControl* P = Parent();
   if (!P || FRubberBand) return;
@@ -281,6 +298,7 @@ void TkxBaseDragResize::SetParent(TWinControl* AParent) {
   FRubberBand->SetVisible(false);
   for (int I = 0; I < 8; ++I) {
     auto* H = new TkxBaseGrabHandle(this);
+    H->FHandleIndex = static_cast<int8_t>(I);
     H->Brush().SetColor(FGrabBrushColor);
     H->SetParent(P);
     H->SetWidth(FGrabHandleSize);
@@ -394,14 +412,15 @@ void TkxBaseDragResize::WndProc(TMessage& Message) {
       return;
     case WM_LBUTTONDBLCLK: {
       const TControlWatch Self(this);
-      TGraphicControl::WndProc(Message);  // OnDblClick, then the second press
-      if (!Self.Alive() || FExitMouseEvent) return;
-      if (OnDblClick()) {
-        ClipCursor(nullptr);
-        FGrabIndex = -1;
-        FIsInSelfRect = false;
-        FOperateMouse = false;
+      // With a handler the drag is cancelled even when the handler throws.
+      std::exception_ptr Thrown;
+      try {
+        TGraphicControl::WndProc(Message);  // OnDblClick, then the second press
+      } catch (...) {
+        Thrown = std::current_exception();
       }
+      if (Self.Alive() && !FExitMouseEvent && OnDblClick()) EndOperation();
+      if (Thrown) std::rethrow_exception(Thrown);
       return;
     }
     default:
@@ -419,9 +438,11 @@ int32_t TkxBaseDragResize::Snapped(int32_t V) const {
   return (V / G) * G;
 }
 
-bool TkxBaseDragResize::HandleHoldsCapture() const {
-  return std::any_of(FGrabHandle.begin(), FGrabHandle.end(),
-                     [](const TkxBaseGrabHandle* H) { return H && H->MouseCapture(); });
+void TkxBaseDragResize::EndOperation() {
+  ClipCursor(nullptr);
+  FGrabIndex = -1;
+  FIsInSelfRect = false;
+  FOperateMouse = false;
 }
 
 void TkxBaseDragResize::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
@@ -447,19 +468,29 @@ void TkxBaseDragResize::MouseDown(TMouseButton Button, TShiftState Shift, int32_
   }
 
   FGrabIndex = -1;
-  if (!FMoveOnly && HandleHoldsCapture()) {
+  if (!FMoveOnly && FPassingHandle >= 0) {
     const int32_t S = FGrabHandleSize;
     const int32_t Side = WrapAdd(WrapAdd(S, S), 2);
-    for (size_t I = 0; I < 8; ++I) {
+    auto Grabs = [&](size_t I) {
       const TkxBaseGrabHandle* H = FGrabHandle[I];
-      if (!H || !H->Visible()) continue;
-      const TRect Grab = Bounds(WrapSub(FGrabPoints[I].X, 1), WrapSub(FGrabPoints[I].Y, 1), Side, Side);
-      if (PtInRect(Grab, TPoint{X, Y})) {
-        FGrabIndex = static_cast<int32_t>(I);
-        FCurrentX = X;
-        FCurrentY = Y;
-        break;
-      }
+      return H && H->Visible() &&
+             PtInRect(Bounds(WrapSub(FGrabPoints[I].X, 1), WrapSub(FGrabPoints[I].Y, 1), Side, Side), TPoint{X, Y});
+    };
+    // The handle that passed the press on resizes; the lowest index decides only for a
+    // point that handle's own grab rectangle does not hold.
+    const auto Passing = static_cast<size_t>(FPassingHandle);
+    if (Passing < 8 && Grabs(Passing)) {
+      FGrabIndex = FPassingHandle;
+    } else {
+      for (size_t I = 0; I < 8; ++I)
+        if (Grabs(I)) {
+          FGrabIndex = static_cast<int32_t>(I);
+          break;
+        }
+    }
+    if (FGrabIndex >= 0) {
+      FCurrentX = X;
+      FCurrentY = Y;
     }
   }
   if (FGrabIndex == -1) {
@@ -493,11 +524,9 @@ void TkxBaseDragResize::MouseDown(TMouseButton Button, TShiftState Shift, int32_
     }
   }
   Invalidate();
-  const TRect Client = P->ClientRect();
-  const TPoint TL = P->ClientToScreen(Client.TopLeft());
-  const TPoint BR = P->ClientToScreen(Client.BottomRight());
-  const TRect Confine{TL.X, TL.Y, BR.X, BR.Y};
-  ClipCursor(&Confine);
+  // The parent's client area on the screen, kept so while the parent or the window
+  // moves or changes size during the drag.
+  ClipCursorToClientArea(P);
 }
 
 void TkxBaseDragResize::MouseMove(TShiftState Shift, int32_t X, int32_t Y) {
@@ -566,8 +595,18 @@ void TkxBaseDragResize::MouseMove(TShiftState Shift, int32_t X, int32_t Y) {
 
 void TkxBaseDragResize::MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
   const TControlWatch Self(this);
-  TGraphicControl::MouseUp(Button, Shift, X, Y);
-  if (!Self.Alive() || FExitMouseEvent) return;
+  // The release steps run even when the host's handler throws: the operation must end
+  // and the pointer must be freed. The exception goes on after them.
+  std::exception_ptr Thrown;
+  try {
+    TGraphicControl::MouseUp(Button, Shift, X, Y);
+  } catch (...) {
+    Thrown = std::current_exception();
+  }
+  if (!Self.Alive() || FExitMouseEvent) {
+    if (Thrown) std::rethrow_exception(Thrown);
+    return;
+  }
 
   // A display-only element changes no bounds, but a drag it was switched to mid-way
   // still ends here, so the pointer is never left confined.
@@ -605,15 +644,17 @@ void TkxBaseDragResize::MouseUp(TMouseButton Button, TShiftState Shift, int32_t 
       SetBounds(L, T, W, H);
     }
   }
-  ClipCursor(nullptr);
-  FGrabIndex = -1;
-  FIsInSelfRect = false;
-  FOperateMouse = false;
+  // A negative extent left by the operation is turned the right way out now, as the
+  // next paint would do: an element lying wholly outside the parent is never painted,
+  // and would stay inside out and out of reach.
+  if (Parent()) TurnRightWayOut();
+  EndOperation();
   // An extent of exactly 0 left by the operation (a resize cut short by deselection,
   // or a size of 0 written during a move) is one no paint repairs: it would leave an
   // element nobody can see or grab. The bounds pass once more, now outside the
   // operation, so the minimum-size correction applies.
   if (Parent() && (Width() == 0 || Height() == 0)) SetBounds(Left(), Top(), Width(), Height());
+  if (Thrown) std::rethrow_exception(Thrown);
 }
 
 void TkxBaseDragResize::DoContextPopup(TPoint MousePos, bool& Handled) {
@@ -661,6 +702,12 @@ void TkxBaseDragResize::Paint() {
 
   // A negative extent is turned positive over the same span; the grabbed handle becomes
   // its mirror, which is the one now under the pointer.
+  TurnRightWayOut();
+  UpdateGrabHandles();
+  DrawRoutine(Canvas(), nullptr, 0, 0);
+}
+
+void TkxBaseDragResize::TurnRightWayOut() {
   if (Width() < 0) {
     FInverseHolz = !FInverseHolz;
     SetWidth(WrapNeg(Width()));
@@ -673,8 +720,6 @@ void TkxBaseDragResize::Paint() {
     SetTop(WrapSub(Top(), Height()));
     if (FSelected) FGrabIndex = Remap(kMirrorVert, FGrabIndex);
   }
-  UpdateGrabHandles();
-  DrawRoutine(Canvas(), nullptr, 0, 0);
 }
 
 void TkxBaseDragResize::DrawRoutine(TCanvas* ACanvas, TGPBitmap* AGPBitmap, int32_t AOffsetX, int32_t AOffsetY) {

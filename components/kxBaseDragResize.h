@@ -94,6 +94,7 @@ class TkxBaseGrabHandle : public platform::TShape {
  private:
   friend class TkxBaseDragResize;
   TkxBaseDragResize* FResizeBase;  // not owned; cleared if the element lets go of the handle
+  int8_t FHandleIndex = -1;        // which of the element's eight it is
 };
 
 class TkxBaseDragResize : public platform::TGraphicControl {
@@ -179,9 +180,12 @@ class TkxBaseDragResize : public platform::TGraphicControl {
   // The grid step; never below 1.
   int32_t GridStep() const;
   int32_t Snapped(int32_t V) const;
-  // True while one of this element's handles holds the mouse capture: the press being
-  // handled was passed on by it, in parent coordinates.
-  bool HandleHoldsCapture() const;
+  // Ends the mouse operation: frees the pointer and clears the drag state.
+  void EndOperation();
+  // A negative extent becomes positive over the same span, the mirroring flag of that
+  // direction toggles, and a grabbed handle becomes its mirror (the one now under the
+  // pointer) while the element is selected.
+  void TurnRightWayOut();
 
   std::array<platform::TPoint, 8> FGrabPoints{};
   std::array<TkxBaseGrabHandle*, 8> FGrabHandle{};
@@ -220,6 +224,8 @@ class TkxBaseDragResize : public platform::TGraphicControl {
   // to be hidden, so that the layout pass of an unselected element (run twice a paint)
   // need not visit them. Any change of an adornment's visibility clears it.
   bool FAdornmentsHidden = false;
+  // The handle passing on the press being handled (in parent coordinates), or -1.
+  int8_t FPassingHandle = -1;
 };
 
 }  // namespace components

@@ -49,6 +49,7 @@ enum class InputKind : uint8_t {
   CloseRequest,  // the user asked the window to close
   Expose,        // the window system lost the pixels; present everything again
   FocusLost,
+  CaptureLost,   // the window system took the mouse from the window while a button was held
   Wake,          // a posted message or a Wake() call woke the wait
 };
 

@@ -2,11 +2,48 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 
 namespace platform {
 
 namespace {
 const std::string kEmptyName;
+TWatch* Watches = nullptr;  // the watches in force, newest first
+
+void PrintException(TObject*, const std::exception& E) { std::fprintf(stderr, "Exception: %s\n", E.what()); }
+TExceptionReporter Reporter = &PrintException;
+}  // namespace
+
+void SetExceptionReporter(TExceptionReporter R) { Reporter = R ? R : &PrintException; }
+
+void ReportHandlerException(TObject* Sender) {
+  try {
+    throw;
+  } catch (const std::exception& E) {
+    Reporter(Sender, E);
+  } catch (...) {
+    Reporter(Sender, std::runtime_error("an exception of unknown type"));
+  }
+}
+
+TWatch::TWatch(const TComponent* AComponent) : FComponent(AComponent), FNext(Watches), FPrev(nullptr) {
+  if (FNext) FNext->FPrev = this;
+  Watches = this;
+}
+
+TWatch::~TWatch() {
+  if (FPrev)
+    FPrev->FNext = FNext;
+  else
+    Watches = FNext;
+  if (FNext) FNext->FPrev = FPrev;
+}
+
+void TComponent::BeginDestroy() {
+  if (FDestroying) return;
+  FDestroying = true;
+  for (TWatch* W = Watches; W; W = W->FNext)
+    if (W->FComponent == this) W->FComponent = nullptr;
 }
 
 TComponent::TComponent(TComponent* AOwner) {
@@ -14,7 +51,7 @@ TComponent::TComponent(TComponent* AOwner) {
 }
 
 TComponent::~TComponent() {
-  FDestroying = true;
+  BeginDestroy();
   if (auto* Watches = FreeNotifies(); Watches && !Watches->empty()) {
     // Each one is told, then forgets us; take the list first as they may edit it.
     auto List = std::move(*Watches);

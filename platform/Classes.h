@@ -9,6 +9,7 @@
 // component inserted twice).
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -91,8 +92,8 @@ class TComponent : public TObject {
   // happens when it is destroyed by someone else).
   virtual void Notification(TComponent* AComponent, TOperation Operation);
   // Marks the start of destruction; derived destructors call it first so that their
-  // own teardown can tell.
-  void BeginDestroy() { FDestroying = true; }
+  // own teardown can tell. Watches on the component go dead from here on.
+  void BeginDestroy();
 
  private:
   // What most components never need, made on first use so that a component that owns
@@ -112,6 +113,47 @@ class TComponent : public TObject {
   TComponent* FOwner = nullptr;
   std::unique_ptr<Extras> FExtras;
   bool FDestroying = false;
+};
+
+// Reports an exception that a handler threw, from inside the catch block that caught
+// it: once, through the application's exception handler (standard error until the
+// application installs itself with SetExceptionReporter).
+void ReportHandlerException(TObject* Sender);
+using TExceptionReporter = void (*)(TObject* Sender, const std::exception& E);
+void SetExceptionReporter(TExceptionReporter Reporter);
+
+// The dispatch guard: runs Fn, which calls code a host wrote. An exception it throws is
+// reported once and goes no further, so that the dispatch can finish its own
+// bookkeeping (release the capture, clear its state); returns false then.
+template <class F>
+bool Guarded(TObject* Sender, F&& Fn) {
+  try {
+    Fn();
+    return true;
+  } catch (...) {
+    ReportHandlerException(Sender);
+    return false;
+  }
+}
+
+// Tells whether a component survived a call into code that may destroy it. Dispatch
+// sets one up before calling a handler and checks Alive() before touching the
+// component again. A watch goes dead as soon as the component's destruction begins.
+// The user-interface thread only.
+class TWatch {
+ public:
+  explicit TWatch(const TComponent* AComponent);
+  ~TWatch();
+  TWatch(const TWatch&) = delete;
+  TWatch& operator=(const TWatch&) = delete;
+  bool Alive() const { return FComponent != nullptr; }
+  const TComponent* Get() const { return FComponent; }
+
+ private:
+  friend class TComponent;
+  const TComponent* FComponent;
+  TWatch* FNext;
+  TWatch* FPrev;
 };
 
 }  // namespace platform

@@ -62,25 +62,8 @@ TRect NormalisedArea(int32_t L, int32_t T, int32_t W, int32_t H) {
 
 TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {}
 
-namespace {
-TControlWatch* Watches = nullptr;  // the watches in force, newest first
-}
-
-TControlWatch::TControlWatch(const TControl* AControl) : FControl(AControl), FNext(Watches) { Watches = this; }
-
-TControlWatch::~TControlWatch() {
-  for (TControlWatch** P = &Watches; *P; P = &(*P)->FNext) {
-    if (*P == this) {
-      *P = FNext;
-      break;
-    }
-  }
-}
-
 TControl::~TControl() {
   BeginDestroy();
-  for (TControlWatch* W = Watches; W; W = W->FNext)
-    if (W->FControl == this) W->FControl = nullptr;
   if (FParent) FParent->RemoveControl(this);
 }
 
@@ -312,6 +295,7 @@ void TControl::WndProc(TMessage& Message) {
       return;
     }
     case WM_CONTEXTMENU: HandleContextMenu(Message); return;
+    case WM_CAPTURECHANGED: HandleCaptureLost(Message); return;
     case CM_HITTEST: Message.Result = 1; return;
     case CM_VISIBLECHANGED:
       // The area the control covers changes whether it shows or not.
@@ -334,6 +318,26 @@ void TControl::HandleMouseButton(TMessage& Message, TMouseButton Button, bool Do
   const TControlWatch Self(this);
   MouseUp(Button, M.Keys, M.Pos.X, M.Pos.Y);
   if (Self.Alive() && WasClicked && PtInRect(GetClientRect(), M.Pos)) Click();
+}
+
+void TControl::HandleCaptureLost(TMessage& Message) {
+  const TWMMouse M(Message);
+  TShiftState Shift = M.Keys;
+  TMouseButton Button;
+  TShiftStateItem Bit;
+  if (Shift.Contains(ssLeft)) {
+    Button = mbLeft, Bit = ssLeft;
+  } else if (Shift.Contains(ssRight)) {
+    Button = mbRight, Bit = ssRight;
+  } else if (Shift.Contains(ssMiddle)) {
+    Button = mbMiddle, Bit = ssMiddle;
+  } else {
+    return;
+  }
+  // A press cut short is no click.
+  FClicked = false;
+  Shift >> Bit;
+  MouseUp(Button, Shift, M.Pos.X, M.Pos.Y);
 }
 
 void TControl::HandleDoubleClick(TMessage& Message) {

@@ -199,6 +199,7 @@ class TControl : public TComponent {
   void HandleMouseButton(TMessage& Message, TMouseButton Button, bool Down);
   void HandleDoubleClick(TMessage& Message);
   void HandleContextMenu(TMessage& Message);
+  void HandleCaptureLost(TMessage& Message);
 
   // Handlers, caption, menu and tag: made on first use, so that a control that has
   // none of them costs one pointer (elements come with nine adornments each).
@@ -225,21 +226,8 @@ class TControl : public TComponent {
   TControlStyle FControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
 };
 
-// Tells whether a control survived a call into code that may destroy it: dispatch sets
-// one up before calling a handler and checks Alive() before touching the control again.
-class TControlWatch {
- public:
-  explicit TControlWatch(const TControl* AControl);
-  ~TControlWatch();
-  TControlWatch(const TControlWatch&) = delete;
-  TControlWatch& operator=(const TControlWatch&) = delete;
-  bool Alive() const { return FControl != nullptr; }
-
- private:
-  friend class TControl;
-  const TControl* FControl;
-  TControlWatch* FNext;
-};
+// The liveness watch of Classes.h, under the name control code has always used.
+using TControlWatch = TWatch;
 
 // A windowless control with a canvas of its own (made on first use) and a Paint.
 class TGraphicControl : public TControl {

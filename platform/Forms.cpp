@@ -7,7 +7,6 @@
 #include "platform/InputRouter.h"
 #include "platform/Painter.h"
 #include "platform/Windows.h"
-#include "platform/backends/headless/HeadlessBackend.h"
 
 namespace platform {
 
@@ -118,7 +117,12 @@ TCustomForm::TCustomForm(TComponent* AOwner)
 
 TCustomForm::~TCustomForm() {
   BeginDestroy();
-  if (Application->MainForm() == this) Application->FMainForm = nullptr;
+  FRouter->DropCapture();
+  if (Application->MainForm() == this) {
+    Application->FMainForm = nullptr;
+    // A main form destroyed by a handler ends the loop as closing it would.
+    if (Application->FRunning) Application->Terminate();
+  }
   // Children and owned components go while the router and painter still exist, as
   // their teardown reports to them.
   DestroyChildren();
@@ -255,14 +259,26 @@ void TCustomForm::Show() {
 }
 
 void TCustomForm::Close() {
-  if (FOnClose) FOnClose(this);
+  if (FOnClose) {
+    const TWatch Alive(this);
+    FOnClose(this);
+    if (!Alive.Alive()) return;
+  }
+  FRouter->CancelCapture();
   if (FShowing && FWindow != kNoWindow) Application->GetBackend().ShowWindow(FWindow, false);
   FShowing = false;
   if (Visible()) SetVisible(false);
   if (Application->MainForm() == this) Application->Terminate();
 }
 
-void TCustomForm::VisibleChanging() {}
+void TCustomForm::Release() {
+  if (!Destroying()) PostMessageW(Handle(), CM_RELEASE, 0, 0);
+}
+
+void TCustomForm::VisibleChanging() {
+  // Hiding the form takes the mouse from whatever holds it.
+  if (Visible()) FRouter->CancelCapture();
+}
 
 void TCustomForm::CaptionChanged() {
   if (FWindow != kNoWindow) Application->GetBackend().SetWindowTitle(FWindow, Caption());
@@ -287,6 +303,15 @@ void TCustomForm::WndProc(TMessage& Message) {
   if (Message.Msg == WM_CLOSE) {
     Close();
     return;
+  }
+  if (Message.Msg == CM_RELEASE) {
+    Free(this);
+    return;
+  }
+  if (Message.Msg == CM_VISIBLECHANGED && !Visible() && FShowing && !Parent()) {
+    // Hidden by code (Hide, Visible = false): the window goes with it.
+    FShowing = false;
+    if (FWindow != kNoWindow) Application->GetBackend().ShowWindow(FWindow, false);
   }
   TScrollingWinControl::WndProc(Message);
 }
@@ -319,6 +344,10 @@ void TCustomForm::HandleInput(const InputEvent& Event) {
     case InputKind::CloseRequest: Perform(WM_CLOSE, 0, 0); break;
     case InputKind::Expose: FPainter->InvalidateAll(); break;
     case InputKind::FocusLost:
+      // Focus gone while a button is held: its release may never come here.
+      if (!FRouter->Buttons().Empty()) FRouter->CancelCapture();
+      break;
+    case InputKind::CaptureLost: FRouter->CancelCapture(); break;
     case InputKind::Wake: break;
   }
 }
@@ -359,7 +388,11 @@ TApplication* MakeApplication() {
 
 TApplication* Application = MakeApplication();
 
-TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {}
+TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {
+  SetExceptionReporter([](TObject* Sender, const std::exception& E) {
+    if (Application) Application->HandleException(Sender, E);
+  });
+}
 
 TApplication::~TApplication() {
   DestroyComponents();
@@ -367,8 +400,47 @@ TApplication::~TApplication() {
 }
 
 Backend& TApplication::GetBackend() {
-  if (!FBackend) FBackend = std::make_unique<HeadlessBackend>();
+  if (!FBackend) RequireBackend("a window");
   return *FBackend;
+}
+
+void TApplication::RequireBackend(const char* Operation) const {
+  if (FBackend) return;
+  throw EInvalidOperation(std::string(Operation) +
+                          " needs a window system, and none is set: call Application->SetBackend with a backend "
+                          "(SdlBackend for real windows, HeadlessBackend for tests) first");
+}
+
+void TApplication::SetCursorClip(const TRect* Rect, const TWinControl* Follow) {
+  FClipFollows.reset();
+  if (!Rect) {
+    FCursorClip.reset();
+    if (FBackend) FBackend->ClipCursor(nullptr);
+    return;
+  }
+  // Like Win32: the rectangle is normalised before use.
+  TRect R = *Rect;
+  if (R.Right < R.Left) std::swap(R.Left, R.Right);
+  if (R.Bottom < R.Top) std::swap(R.Top, R.Bottom);
+  FCursorClip = R;
+  if (Follow) FClipFollows = std::make_unique<TWatch>(Follow);
+  if (FBackend) FBackend->ClipCursor(&R);
+}
+
+void TApplication::FollowCursorClip() {
+  if (!FClipFollows) return;
+  const auto* C = static_cast<const TWinControl*>(FClipFollows->Get());
+  if (!C) {
+    // The area it followed is gone; there is nothing left to confine the pointer to.
+    SetCursorClip(nullptr, nullptr);
+    return;
+  }
+  const TRect Client = C->ClientRect();
+  const TPoint TL = C->ClientToScreen(Client.TopLeft());
+  const TPoint BR = C->ClientToScreen(Client.BottomRight());
+  const TRect R{TL.X, TL.Y, BR.X, BR.Y};
+  if (FCursorClip && *FCursorClip == R) return;
+  SetCursorClip(&R, C);
 }
 
 void TApplication::SetBackend(std::unique_ptr<Backend> NewBackend) {
@@ -379,7 +451,8 @@ void TApplication::SetBackend(std::unique_ptr<Backend> NewBackend) {
   for (TCustomForm* F : Left) F->ForgetWindow();
   WindowTable().clear();
   FPosted.clear();
-  ResetCursorClip();
+  FCursorClip.reset();
+  FClipFollows.reset();
   FMainForm = nullptr;
   FTerminated = false;
   FInputFilter = {};
@@ -395,17 +468,14 @@ void TApplication::FinishCreateForm(TCustomForm* Form) {
 }
 
 void TApplication::Run() {
+  RequireBackend("Run");
   if (!FMainForm) return;
   FRunning = true;
   struct Stop {
     bool& F;
     ~Stop() { F = false; }
   } StopOnExit{FRunning};
-  try {
-    FMainForm->Show();
-  } catch (const std::exception& E) {
-    HandleException(FMainForm, E);
-  }
+  Guarded(FMainForm, [this] { FMainForm->Show(); });
   Backend& B = GetBackend();
   InputEvent Event;
   while (!FTerminated) {
@@ -415,7 +485,7 @@ void TApplication::Run() {
       DispatchPosted();
       continue;
     }
-    PaintAll();
+    PaintSettled();
     if (FTerminated || !FPosted.empty()) continue;
     if (B.WaitEvent(Event, -1))
       DispatchEvent(Event);
@@ -442,22 +512,19 @@ void TApplication::ProcessMessages() {
     }
     if (!Any) break;
   }
-  PaintAll();
+  PaintSettled();
 }
 
 void TApplication::DispatchEvent(const InputEvent& Event) {
-  try {
+  Guarded(this, [&] {
     if (FInputFilter) {
       // A copy: the filter may replace itself while it runs.
       const TInputFilter Filter = FInputFilter;
       if (Filter(Event)) return;
     }
     if (TCustomForm* F = TCustomForm::FromWindow(Event.Window)) F->HandleInput(Event);
-  } catch (const std::exception& E) {
-    HandleException(this, E);
-  } catch (...) {
-    HandleUnknownException(this);
-  }
+  });
+  FollowCursorClip();
 }
 
 void TApplication::DispatchPosted() {
@@ -468,13 +535,8 @@ void TApplication::DispatchPosted() {
     FPosted.pop_front();
     TWinControl* Target = TWinControl::FindControl(P.Window);
     if (!Target) continue;
-    try {
-      Target->WndProc(P.Message);
-    } catch (const std::exception& E) {
-      HandleException(Target, E);
-    } catch (...) {
-      HandleUnknownException(Target);
-    }
+    Guarded(Target, [&] { Target->WndProc(P.Message); });
+    FollowCursorClip();
   }
 }
 
@@ -486,13 +548,19 @@ void TApplication::PaintAll() {
   for (WindowId W : FPaintList) {
     TCustomForm* F = TCustomForm::FromWindow(W);
     if (!F) continue;  // gone meanwhile
-    try {
-      F->PaintDirty();
-    } catch (const std::exception& E) {
-      HandleException(F, E);
-    } catch (...) {
-      HandleUnknownException(F);
-    }
+    Guarded(F, [F] { F->PaintDirty(); });
+  }
+  FollowCursorClip();
+}
+
+void TApplication::PaintSettled() {
+  constexpr int kRounds = 4;
+  for (int Round = 0; Round < kRounds; ++Round) {
+    PaintAll();
+    bool Dirty = false;
+    for (auto& [W, F] : WindowTable())
+      if (F->Showing() && F->HasDirty()) Dirty = true;
+    if (!Dirty) return;
   }
 }
 

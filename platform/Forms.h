@@ -19,6 +19,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -164,8 +165,13 @@ class TCustomForm : public TScrollingWinControl {
 
   // Shows the window (placing it by Position the first time).
   void Show();
-  // Hides the window; for the main form this ends Application.Run.
+  // Hides the window; for the main form this ends Application.Run. A drag held on the
+  // form ends first, as if its button were released where the pointer was last seen.
   void Close();
+  // Destroys the form once the message being handled is done. The safe way for a
+  // handler of the form, or of anything on it, to free the form (a dialog's OK button);
+  // a plain delete there is safe too, but nothing after it may touch the form.
+  void Release();
   bool Showing() const { return FShowing; }
 
   // The backend window of this form (kNoWindow before the handle exists).
@@ -259,7 +265,8 @@ class TApplication : public TComponent {
   ~TApplication() override;
   const char* ClassName() const override { return "TApplication"; }
 
-  // The window system in use; a headless one is made on first need if none was set.
+  // The window system in use. Raises EInvalidOperation, naming the missing backend,
+  // when none was set.
   Backend& GetBackend();
   bool HasBackend() const { return FBackend != nullptr; }
   // Destroys every form, forgets posted messages and takes NewBackend (or none).
@@ -273,10 +280,11 @@ class TApplication : public TComponent {
 
   // Creates a form of class T owned by the application, reads its resource, stores it
   // in Reference and fires its create event; the first form so created becomes the
-  // main form.
+  // main form. Raises EInvalidOperation when no backend was set.
   template <class T>
   void CreateForm(T*& Reference) {
     Reference = nullptr;
+    RequireBackend("CreateForm");
     T* Instance = new T(this);
     Reference = Instance;
     try {
@@ -289,11 +297,12 @@ class TApplication : public TComponent {
   }
   TCustomForm* MainForm() const { return FMainForm; }
 
-  // Shows the main form and dispatches until it closes or Terminate is called, then
-  // destroys the forms the application owns.
+  // Shows the main form and dispatches until it closes, is destroyed or Terminate is
+  // called, then destroys the forms the application owns. Raises EInvalidOperation
+  // when no backend was set.
   void Run();
-  // Dispatches every waiting input event and posted message, paints what is dirty, and
-  // returns.
+  // Dispatches every waiting input event and posted message, paints what is dirty
+  // (and what that painting made dirty), and returns.
   void ProcessMessages();
   void Terminate() { FTerminated = true; if (FBackend) FBackend->Wake(); }
   bool Terminated() const { return FTerminated; }
@@ -316,9 +325,20 @@ class TApplication : public TComponent {
   void PostToQueue(HWND Window, const TMessage& Message);
   size_t PendingPosted() const { return FPosted.size(); }
 
+  // The pointer confinement (ClipCursor in Windows.h is the way to set it). While it
+  // follows a control, it is kept on that control's client area after every message.
+  const std::optional<TRect>& CursorClip() const { return FCursorClip; }
+  void SetCursorClip(const TRect* Rect, const TWinControl* Follow);
+
  private:
   friend class TCustomForm;
+  void RequireBackend(const char* Operation) const;
   void FinishCreateForm(TCustomForm* Form);
+  // Moves the confinement with the control it follows, when that one moved.
+  void FollowCursorClip();
+  // Paints every form until nothing is dirty (a paint may dirty more), a few rounds at
+  // most so that a control that dirties itself in every paint cannot stall the loop.
+  void PaintSettled();
   // One round of dispatch; true when anything was done.
   bool DispatchPending(int32_t WaitMs);
   void DispatchEvent(const InputEvent& Event);
@@ -331,6 +351,8 @@ class TApplication : public TComponent {
   };
   std::unique_ptr<Backend> FBackend;
   std::deque<Posted> FPosted;
+  std::optional<TRect> FCursorClip;
+  std::unique_ptr<TWatch> FClipFollows;  // the control the confinement follows
   std::vector<WindowId> FPaintList;
   TCustomForm* FMainForm = nullptr;
   TExceptionEvent FOnException;

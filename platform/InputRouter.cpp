@@ -69,6 +69,16 @@ TPoint FormOrigin(const TControl* Control) {
   return O;
 }
 
+namespace {
+// The router whose form holds the mouse: like the window system's, the capture is one
+// for the whole program, so a form that takes it takes it from any other.
+TInputRouter* CaptureRouter = nullptr;
+}  // namespace
+
+TInputRouter::~TInputRouter() {
+  if (CaptureRouter == this) CaptureRouter = nullptr;
+}
+
 TControl* TInputRouter::ControlAt(TPoint Pos) const {
   TPoint Local;
   TWinControl* W = WinControlAt(FForm, Pos, Local);
@@ -77,44 +87,90 @@ TControl* TInputRouter::ControlAt(TPoint Pos) const {
   return W;
 }
 
+void TInputRouter::ReleaseBackendCapture() {
+  if (CaptureRouter == this) CaptureRouter = nullptr;
+  if (FForm->Window() != kNoWindow && Application->HasBackend())
+    Application->GetBackend().CaptureMouse(FForm->Window(), false);
+}
+
 void TInputRouter::SetCapture(TControl* Control) {
   if (Control == FCapture) return;
+  if (!Control) {
+    FCapture = nullptr;
+    ReleaseBackendCapture();
+    return;
+  }
+  // Whoever held the mouse loses it: in another form, or another control of this one.
+  if (CaptureRouter && CaptureRouter != this) {
+    const TWatch Alive(FForm);
+    CaptureRouter->CancelCapture();
+    if (!Alive.Alive()) return;
+  } else if (FCapture) {
+    const TWatch Alive(FForm);
+    CancelCapture();
+    if (!Alive.Alive()) return;
+  }
   FCapture = Control;
-  if (FForm->Window() != kNoWindow) Application->GetBackend().CaptureMouse(FForm->Window(), Control != nullptr);
+  CaptureRouter = this;
+  if (FForm->Window() != kNoWindow) Application->GetBackend().CaptureMouse(FForm->Window(), true);
+}
+
+void TInputRouter::CancelCapture() {
+  TControl* Holder = FCapture;
+  if (!Holder) return;
+  FCapture = nullptr;
+  ReleaseBackendCapture();
+  const TPoint O = FormOrigin(Holder);
+  const TPoint Local{WrapSub(FLastPos.X, O.X), WrapSub(FLastPos.Y, O.Y)};
+  const uint16_t Held = FButtons;
+  // The buttons count as released: their real release, if it ever comes, finds no
+  // capture and goes where the pointer is.
+  FButtons = 0;
+  Guarded(Holder, [&] { Holder->Perform(WM_CAPTURECHANGED, Held, MakePointParam(Local.X, Local.Y)); });
+}
+
+void TInputRouter::DropCapture() {
+  if (!FCapture) return;
+  FCapture = nullptr;
+  ReleaseBackendCapture();
 }
 
 void TInputRouter::SetHover(TControl* Control) {
   if (Control == FHover) return;
   TControl* Old = FHover;
   FHover = Control;
-  if (Old) Old->Perform(CM_MOUSELEAVE, 0, 0);
-  // The leave handler may have removed the new one.
-  if (Control && FHover == Control) Control->Perform(CM_MOUSEENTER, 0, 0);
+  const TWatch Alive(FForm);
+  if (Old) Guarded(Old, [&] { Old->Perform(CM_MOUSELEAVE, 0, 0); });
+  // The leave handler may have removed the new one, or the whole form.
+  if (Alive.Alive() && Control && FHover == Control) Guarded(Control, [&] { Control->Perform(CM_MOUSEENTER, 0, 0); });
 }
 
 void TInputRouter::Deliver(TControl* Target, UINT Msg, TShiftState Shift, TPoint FormPos) {
   const TPoint O = FormOrigin(Target);
   const TPoint Local{WrapSub(FormPos.X, O.X), WrapSub(FormPos.Y, O.Y)};
-  struct Running {
-    TControl*& Slot;
-    ~Running() { Slot = nullptr; }
-  } ClearOnExit{FTarget};
-  FTarget = Target;
   TMessage M = MakeMouseMessage(Msg, Shift, Local);
-  Target->WndProc(M);
+  Guarded(Target, [&] { Target->WndProc(M); });
 }
 
 void TInputRouter::HandleMouse(const InputEvent& Event) {
+  // Each step below may run a handler that destroys the form and this router with it.
+  const TWatch Alive(FForm);
   FLastPos = Event.Pos;
+  FButtons = static_cast<uint16_t>(Event.Shift.Bits() & kButtonBits);
   TControl* Target = FCapture ? FCapture : ControlAt(Event.Pos);
   switch (Event.Kind) {
     case InputKind::MouseMove:
       if (!FCapture) SetHover(Target);
+      if (!Alive.Alive()) return;
       if (Target && (FCapture == Target || FHover == Target)) Deliver(Target, WM_MOUSEMOVE, Event.Shift, Event.Pos);
       break;
     case InputKind::MouseDown: {
       if (!Target) break;
-      if (!FCapture && Target->ControlStyle().Contains(csCaptureMouse)) SetCapture(Target);
+      if (!FCapture && Target->ControlStyle().Contains(csCaptureMouse)) {
+        const TWatch TargetAlive(Target);
+        SetCapture(Target);
+        if (!Alive.Alive() || !TargetAlive.Alive()) return;
+      }
       const bool Double = Event.Clicks >= 2 && Event.Clicks % 2 == 0 &&
                           Target->ControlStyle().Contains(csDoubleClicks);
       Deliver(Target, DownMessage(Event.Button, Double), Event.Shift, Event.Pos);
@@ -122,13 +178,16 @@ void TInputRouter::HandleMouse(const InputEvent& Event) {
     }
     case InputKind::MouseUp:
       if (Target) Deliver(Target, UpMessage(Event.Button), Event.Shift, Event.Pos);
-      if ((Event.Shift.Bits() & kButtonBits) == 0) SetCapture(nullptr);
+      if (!Alive.Alive()) return;
+      if (FButtons == 0) SetCapture(nullptr);
       if (Event.Button == mbRight) ContextMenu(Event.Pos);
+      if (!Alive.Alive()) return;
       if (!FCapture) SetHover(ControlAt(Event.Pos));
+      if (!Alive.Alive()) return;
       break;
     default: break;
   }
-  UpdateCursor();
+  if (Alive.Alive()) UpdateCursor();
 }
 
 void TInputRouter::ContextMenu(TPoint FormPos) {
@@ -137,19 +196,20 @@ void TInputRouter::ContextMenu(TPoint FormPos) {
   if (!W) return;
   const TPoint Screen = FForm->ClientToScreen(FormPos);
   TMessage M{WM_CONTEXTMENU, W->HandleAllocated() ? W->Handle() : 0, MakePointParam(Screen.X, Screen.Y), 0};
-  W->WndProc(M);
+  Guarded(W, [&] { W->WndProc(M); });
 }
 
 void TInputRouter::HandleKey(const InputEvent& Event) {
   TWinControl* Target = FForm->ActiveControl();
   if (!Target) Target = FForm;
-  Target->Perform(Event.Kind == InputKind::KeyDown ? WM_KEYDOWN : WM_KEYUP, static_cast<WPARAM>(Event.Key), 0);
+  Guarded(Target, [&] {
+    Target->Perform(Event.Kind == InputKind::KeyDown ? WM_KEYDOWN : WM_KEYUP, static_cast<WPARAM>(Event.Key), 0);
+  });
 }
 
 void TInputRouter::ControlRemoved(TControl* Control) {
   if (Inside(FCapture, Control)) SetCapture(nullptr);
   if (Inside(FHover, Control)) FHover = nullptr;
-  if (Inside(FTarget, Control)) FTarget = nullptr;
 }
 
 void TInputRouter::UpdateCursor() {

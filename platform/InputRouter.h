@@ -1,6 +1,10 @@
 // Routes a form's mouse and keyboard input to its controls, and keeps the one mouse
 // capture of the form. The only holder of non-owning pointers to the controls it routes
 // to; TCustomForm::ControlRemoved clears them when a control leaves the form or dies.
+//
+// Every delivery calls code a host wrote, which may throw or destroy the target, the
+// form and this router with it. Each delivery is guarded (an exception is reported once
+// and goes no further), and nothing of the form is touched after one that destroyed it.
 #pragma once
 
 #include "platform/Backend.h"
@@ -13,12 +17,22 @@ class TCustomForm;
 class TInputRouter {
  public:
   explicit TInputRouter(TCustomForm* AForm) : FForm(AForm) {}
+  ~TInputRouter();
 
   void HandleMouse(const InputEvent& Event);
   void HandleKey(const InputEvent& Event);
 
   TControl* Capture() const { return FCapture; }
+  // Gives the capture to Control (null releases it). A holder that loses it to another
+  // control, here or in another form, hears of it as with CancelCapture.
   void SetCapture(TControl* Control);
+  // The form lost the mouse while the capture was held (hidden, closed, another window
+  // took the mouse, the window system took it away): the holder is sent
+  // WM_CAPTURECHANGED, which ends its press as a release at the last known pointer
+  // position, and the capture is released.
+  void CancelCapture();
+  // Drops the capture without telling the holder (the form is going away with it).
+  void DropCapture();
   TControl* Hover() const { return FHover; }
   // The control a mouse event at Pos (form client coordinates) goes to when nothing
   // holds the capture: a windowless child that answers the hit test, else the deepest
@@ -29,19 +43,22 @@ class TInputRouter {
   // Sets the pointer shape for the control under the pointer (kept while captured).
   void UpdateCursor();
   TPoint LastPos() const { return FLastPos; }
+  // The mouse buttons held after the last event (ssLeft, ssRight, ssMiddle bits).
+  TShiftState Buttons() const { return TShiftState::FromBits(FButtons); }
 
  private:
-  // Delivers Msg to Target with Pos converted into Target's client coordinates; false
-  // when the target went away meanwhile.
+  // Delivers Msg to Target with Pos converted into Target's client coordinates, under
+  // the dispatch guard.
   void Deliver(TControl* Target, UINT Msg, TShiftState Shift, TPoint FormPos);
   void SetHover(TControl* Control);
   void ContextMenu(TPoint FormPos);
+  void ReleaseBackendCapture();
 
   TCustomForm* FForm;
   TControl* FCapture = nullptr;
   TControl* FHover = nullptr;
-  TControl* FTarget = nullptr;  // the control a delivery is running for
   TPoint FLastPos;
+  uint16_t FButtons = 0;
   TCursor FCursor = crDefault;
   bool FCursorSet = false;
 };

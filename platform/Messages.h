@@ -37,6 +37,7 @@ inline constexpr UINT WM_RBUTTONDBLCLK = 0x0206;
 inline constexpr UINT WM_MBUTTONDOWN = 0x0207;
 inline constexpr UINT WM_MBUTTONUP = 0x0208;
 inline constexpr UINT WM_MBUTTONDBLCLK = 0x0209;
+inline constexpr UINT WM_CAPTURECHANGED = 0x0215;
 inline constexpr UINT WM_MOUSELEAVE = 0x02A3;
 inline constexpr UINT WM_USER = 0x0400;
 inline constexpr UINT WM_APP = 0x8000;
@@ -49,6 +50,7 @@ inline constexpr UINT CM_MOUSELEAVE = CM_BASE + 20;
 inline constexpr UINT CM_VISIBLECHANGED = CM_BASE + 9;   // 0xB009
 inline constexpr UINT CM_HITTEST = CM_BASE + 10;         // 0xB00A
 inline constexpr UINT CM_TEXTCHANGED = CM_BASE + 18;
+inline constexpr UINT CM_RELEASE = CM_BASE + 33;  // posted by TCustomForm::Release
 
 // Mouse messages carry the shift state in WParam and the point in LParam, X in the low
 // and Y in the high 32 bits, so no coordinate is ever truncated.
@@ -61,6 +63,13 @@ inline constexpr TPoint PointFromParam(LPARAM L) {
   return TPoint{static_cast<int32_t>(static_cast<uint32_t>(U & 0xFFFFFFFFu)),
                 static_cast<int32_t>(static_cast<uint32_t>(U >> 32))};
 }
+
+// WM_CAPTURECHANGED goes to the control that held the mouse capture when it loses it
+// other than by the release of the last button (its form was hidden, closed or lost the
+// mouse to another window). WParam holds the buttons held (TShiftState bits), LParam the
+// last known pointer position in the control's client coordinates, packed as above.
+// TControl ends the press there as a release of the first held button (left, right,
+// middle) without a click.
 
 // Read-only view of a mouse message.
 struct TWMMouse {

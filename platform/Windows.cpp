@@ -7,10 +7,6 @@
 
 namespace platform {
 
-namespace {
-std::optional<TRect> CurrentClip;
-}
-
 bool PostMessageW(HWND Window, UINT Msg, WPARAM WParam, LPARAM LParam) {
   if (!TWinControl::FindControl(Window)) return false;
   Application->PostToQueue(Window, TMessage{Msg, WParam, LParam, 0});
@@ -23,32 +19,30 @@ LRESULT SendMessageW(HWND Window, UINT Msg, WPARAM WParam, LPARAM LParam) {
 }
 
 bool ClipCursor(const TRect* Rect) {
-  if (Rect) {
-    // Like Win32: the rectangle is normalised before use.
-    TRect R = *Rect;
-    if (R.Right < R.Left) std::swap(R.Left, R.Right);
-    if (R.Bottom < R.Top) std::swap(R.Top, R.Bottom);
-    CurrentClip = R;
-    Application->GetBackend().ClipCursor(&R);
-  } else {
-    CurrentClip.reset();
-    if (Application->HasBackend()) Application->GetBackend().ClipCursor(nullptr);
-  }
+  Application->SetCursorClip(Rect, nullptr);
+  return true;
+}
+
+bool ClipCursorToClientArea(const TWinControl* Control) {
+  const TRect Client = Control->ClientRect();
+  const TPoint TL = Control->ClientToScreen(Client.TopLeft());
+  const TPoint BR = Control->ClientToScreen(Client.BottomRight());
+  const TRect R{TL.X, TL.Y, BR.X, BR.Y};
+  Application->SetCursorClip(&R, Control);
   return true;
 }
 
 bool GetClipCursor(TRect* Rect) {
+  const std::optional<TRect>& Clip = Application->CursorClip();
   if (Rect) {
-    if (CurrentClip) {
-      *Rect = *CurrentClip;
+    if (Clip) {
+      *Rect = *Clip;
     } else {
-      const TSize S = Application->GetBackend().ScreenSize();
+      const TSize S = Application->HasBackend() ? Application->GetBackend().ScreenSize() : TSize{0, 0};
       *Rect = TRect{0, 0, S.cx, S.cy};
     }
   }
-  return CurrentClip.has_value();
+  return Clip.has_value();
 }
-
-void ResetCursorClip() { CurrentClip.reset(); }
 
 }  // namespace platform

@@ -15,12 +15,12 @@ bool PostMessageW(HWND Window, UINT Msg, WPARAM WParam, LPARAM LParam);
 LRESULT SendMessageW(HWND Window, UINT Msg, WPARAM WParam, LPARAM LParam);
 // Confines the pointer to a screen rectangle, or releases it when Rect is null.
 bool ClipCursor(const TRect* Rect);
+// Confines the pointer to Control's client area on the screen, as ClipCursor with that
+// rectangle would, and keeps the confinement on that area while it moves or changes
+// size (the window is moved or resized; alignment, scrolling or code moves the control)
+// until the next ClipCursor call.
+bool ClipCursorToClientArea(const TWinControl* Control);
 // The confinement in force (the whole screen when none); false when none is set.
 bool GetClipCursor(TRect* Rect);
 
-}  // namespace platform
-
-namespace platform {
-// Forgets the confinement without telling a backend (used when the backend changes).
-void ResetCursorClip();
 }  // namespace platform

@@ -148,17 +148,28 @@ TEST_F(Ellipse, ZeroWidthFrameDuringAMouseOperationKeepsItsBounds) {
   EXPECT_TRUE(Form->HasDirty());
 }
 
+// Keeps the width of every frame it draws.
+class TFrameLog : public TkxResizeEllipse {
+ public:
+  using TkxResizeEllipse::TkxResizeEllipse;
+  std::vector<int32_t> Widths;
+  void DrawRoutine(TCanvas* C, TGPBitmap* B, int32_t X, int32_t Y) override {
+    TkxResizeEllipse::DrawRoutine(C, B, X, Y);
+    Widths.push_back(DrawWidth());
+  }
+};
+
 TEST_F(Ellipse, ZeroWidthGivenBeforeTheFirstParentIsRaisedByTheFirstPaint) {
-  auto* E = new TkxResizeEllipse(Form);
+  auto* E = new TFrameLog(Form);
   E->SetWidth(0);
   E->SetParent(Panel);
   EXPECT_EQ(E->Width(), 0);  // kept until the paint
-  Paint();                   // draws the degenerate ellipse and raises the width
-  EXPECT_EQ(E->BoundsRect(), Bounds(0, 0, 1, 100));
-  EXPECT_EQ(E->DrawWidth(), 0);
-  EXPECT_TRUE(Form->HasDirty());  // the raise asked for a new paint
+  // The first paint draws the degenerate ellipse and raises the width, which asks for
+  // a second paint; the round does not end before that one ran.
   Paint();
-  EXPECT_EQ(E->DrawWidth(), 1);
+  EXPECT_EQ(E->BoundsRect(), Bounds(0, 0, 1, 100));
+  EXPECT_EQ(E->Widths, (std::vector<int32_t>{0, 1}));
+  EXPECT_FALSE(Form->HasDirty());
 }
 
 TEST_F(Ellipse, NullCanvasComputesTheFrameAndDrawsNothing) {

@@ -139,24 +139,29 @@ TEST_F(Mouse, ReleaseWithZeroWidthLeavesOnePixel) {
   EXPECT_EQ(A->BoundsRect(), Bounds(100, 100, 1, 60));
 }
 
-TEST_F(Mouse, OverlappingGrabRectanglesOfANarrowElementFavourTheLowerIndex) {
+TEST_F(Mouse, OnANarrowElementThePressedHandleResizesWhereGrabRectanglesOverlap) {
   auto* N = Add(100, 100, 20, 60);
   N->SetSelected(true);
   Paint();
-  // Handle 1 covers (106, 96)-(114, 104); handle 0's grab rectangle reaches x = 112.
+  // Handle 1 covers (106, 96)-(114, 104); handle 0's grab rectangle reaches x = 112,
+  // yet a press on handle 1 resizes with handle 1, as its cursor says.
   PressP({108, 100});
-  EXPECT_EQ(Probe::GrabIndex(*N), 0);
+  EXPECT_EQ(Probe::GrabIndex(*N), 1);
   MoveP({113, 103});
-  EXPECT_EQ(N->BoundsRect(), Bounds(105, 103, 15, 57));
+  EXPECT_EQ(N->BoundsRect(), Bounds(100, 103, 20, 57));
   ReleaseP({113, 103});
 
+  // Handle 2 covers (116, 96)-(124, 104), inside handle 1's grab rectangle: the press
+  // shows the diagonal cursor and moves the right edge too.
   N->SetBounds(100, 100, 20, 60);
   Paint();
-  PressP({113, 100});
-  EXPECT_EQ(Probe::GrabIndex(*N), 1);
-  MoveP({118, 103});
-  EXPECT_EQ(N->BoundsRect(), Bounds(100, 103, 20, 57));
-  ReleaseP({118, 103});
+  MoveP({118, 100});
+  EXPECT_EQ(HB().PointerShape(), crSizeNESW);
+  PressP({118, 100});
+  EXPECT_EQ(Probe::GrabIndex(*N), 2);
+  MoveP({123, 103});
+  EXPECT_EQ(N->BoundsRect(), Bounds(100, 103, 25, 57));
+  ReleaseP({123, 103});
 }
 
 TEST_F(Mouse, RightAndMiddlePressesOnlyFireTheEventAndTheirReleaseEndsTheOperation) {

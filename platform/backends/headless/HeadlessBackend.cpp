@@ -220,6 +220,34 @@ void HeadlessBackend::Close(WindowId Window) {
   FQueue.push_back(E);
 }
 
+void HeadlessBackend::LoseFocus(WindowId Window) {
+  InputEvent E;
+  E.Kind = InputKind::FocusLost;
+  E.Window = Window;
+  E.Shift = Shift();
+  FQueue.push_back(E);
+}
+
+void HeadlessBackend::LoseCapture(WindowId Window) {
+  if (FCapture == Window) FCapture = kNoWindow;
+  InputEvent E;
+  E.Kind = InputKind::CaptureLost;
+  E.Window = Window;
+  E.Shift = Shift();
+  FQueue.push_back(E);
+}
+
+void HeadlessBackend::MoveWindow(WindowId Window, TPoint ScreenOrigin) {
+  auto* W = Find(Window);
+  if (!W) return;
+  W->Rect = Bounds(ScreenOrigin.X, ScreenOrigin.Y, W->Rect.Width(), W->Rect.Height());
+  InputEvent E;
+  E.Kind = InputKind::Moved;
+  E.Window = Window;
+  E.Pos = ScreenOrigin;
+  FQueue.push_back(E);
+}
+
 void HeadlessBackend::Inject(const InputEvent& Event) { FQueue.push_back(Event); }
 
 bool HeadlessBackend::WindowVisible(WindowId Window) const {

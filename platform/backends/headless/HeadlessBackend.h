@@ -4,7 +4,8 @@
 //
 // Test-driver entry points (the same entry the real backend feeds):
 //   MouseMove(W, P), MouseDown(W, P, Button), MouseUp(W, P, Button), DoubleClick(W, P),
-//   KeyDown/KeyUp, Close(W)  -- queue input; Application->ProcessMessages() delivers it.
+//   KeyDown/KeyUp, Close(W), Resize(W, Size), MoveWindow(W, Origin), LoseFocus(W),
+//   LoseCapture(W)  -- queue input; Application->ProcessMessages() delivers it.
 //   SetModifiers(ssCtrl + ssShift) -- modifiers held for the following events.
 //   ClipRect(), PointerShape(), PointerPos() -- what the layer asked of the pointer.
 //   Image(W), Pixel(W, X, Y), SavePng(W, Path) -- what a window shows.
@@ -58,6 +59,12 @@ class HeadlessBackend : public Backend {
   void Resize(WindowId Window, TSize NewSize);
   // The window manager's close request.
   void Close(WindowId Window);
+  // The window system takes the keyboard focus, or the mouse, from the window (another
+  // program grabs it; X drops the release when a grabbing window is unmapped).
+  void LoseFocus(WindowId Window);
+  void LoseCapture(WindowId Window);
+  // The user moves the window: its client area's new screen origin.
+  void MoveWindow(WindowId Window, TPoint ScreenOrigin);
   // Queues any event as it is.
   void Inject(const InputEvent& Event);
   size_t PendingInput() const { return FQueue.size(); }

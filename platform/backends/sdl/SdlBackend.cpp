@@ -252,7 +252,18 @@ bool SdlBackend::Impl::TranslateWindowEvent(const SDL_WindowEvent& E, InputEvent
     }
     case SDL_WINDOWEVENT_EXPOSED: Out.Kind = InputKind::Expose; return true;
     case SDL_WINDOWEVENT_CLOSE: Out.Kind = InputKind::CloseRequest; return true;
-    case SDL_WINDOWEVENT_FOCUS_LOST: Out.Kind = InputKind::FocusLost; return true;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      Out.Kind = InputKind::FocusLost;
+      Out.Shift = ModifierState() + TShiftState::FromBits(Buttons);
+      return true;
+    case SDL_WINDOWEVENT_HIDDEN:
+    case SDL_WINDOWEVENT_MINIMIZED:
+      // X drops the release of a button held on a window that is unmapped: the mouse
+      // is gone from it.
+      if (Buttons == 0) return false;
+      Buttons = 0;
+      Out.Kind = InputKind::CaptureLost;
+      return true;
     case SDL_WINDOWEVENT_LEAVE: {
       // The pointer left the client area with no button held: report where it went, so
       // that the control it hovered hears of the leave. (With a button held the capture
