@@ -14,6 +14,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -135,6 +136,34 @@ bool Guarded(TObject* Sender, F&& Fn) {
     return false;
   }
 }
+
+// Sets a variable for the length of a scope and gives it its old value back on the way
+// out, exceptions included (a re-entrancy flag, a mode that lasts one call).
+template <class T>
+class TScopedValue {
+ public:
+  TScopedValue(T& Ref, T Value) : FRef(Ref), FOld(Ref) { FRef = Value; }
+  ~TScopedValue() { FRef = FOld; }
+  TScopedValue(const TScopedValue&) = delete;
+  TScopedValue& operator=(const TScopedValue&) = delete;
+
+ private:
+  T& FRef;
+  T FOld;
+};
+
+// Runs a clean-up step on the way out of a scope, exceptions included.
+template <class F>
+class TOnExit {
+ public:
+  explicit TOnExit(F Fn) : FFn(std::move(Fn)) {}
+  ~TOnExit() { FFn(); }
+  TOnExit(const TOnExit&) = delete;
+  TOnExit& operator=(const TOnExit&) = delete;
+
+ private:
+  F FFn;
+};
 
 // Tells whether a component survived a call into code that may destroy it. Dispatch
 // sets one up before calling a handler and checks Alive() before touching the

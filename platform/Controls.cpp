@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "platform/Forms.h"
-#include "platform/InputRouter.h"
-#include "platform/Menus.h"
+#include "platform/Geometry.h"
 
 namespace platform {
 
@@ -13,7 +11,7 @@ namespace platform {
 // Event block: made on the first assignment, so a control without handlers carries
 // one pointer instead of six callbacks.
 struct TControl::Events {
-  TPopupMenu* PopupMenu = nullptr;
+  TCustomPopupMenu* PopupMenu = nullptr;
   std::string Caption;
   int32_t Tag = 0;
   TMouseEvent MouseDown;
@@ -39,22 +37,6 @@ std::unordered_map<HWND, TWinControl*>& HandleTable() {
 }
 HWND NextHandle = 0x10;
 
-// The area a control occupies for repainting: its bounds normalised (a negative
-// extent counts from the other side) and at least one pixel each way, so that a
-// control of zero or negative size is still painted and can repair itself. Computed
-// wide so that no 32-bit input overflows.
-TRect NormalisedArea(int32_t L, int32_t T, int32_t W, int32_t H) {
-  int64_t L1 = L, R1 = int64_t{L} + W, T1 = T, B1 = int64_t{T} + H;
-  if (R1 < L1) std::swap(L1, R1);
-  if (B1 < T1) std::swap(T1, B1);
-  if (R1 == L1) ++R1;
-  if (B1 == T1) ++B1;
-  auto Clamp = [](int64_t V) {
-    return static_cast<int32_t>(std::clamp<int64_t>(V, INT32_MIN, INT32_MAX));
-  };
-  return TRect{Clamp(L1), Clamp(T1), Clamp(R1), Clamp(B1)};
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------
@@ -76,11 +58,11 @@ void TControl::SetParent(TWinControl* AParent) {
 }
 
 void TControl::BringToFront() {
-  if (FParent) FParent->MoveToFront(this);
+  if (FParent) FParent->MoveInStack(this, true);
 }
 
 void TControl::SendToBack() {
-  if (FParent) FParent->MoveToBack(this);
+  if (FParent) FParent->MoveInStack(this, false);
 }
 
 void TControl::SetLeft(int32_t V) { SetBounds(V, FTop, FWidth, FHeight); }
@@ -119,23 +101,23 @@ TPoint TControl::ClientToParent(TPoint P, TWinControl* AParent) const {
 }
 
 TPoint TControl::ClientToScreen(TPoint P) const {
-  TCustomForm* Form = nullptr;
   TPoint Q = P;
   for (const TControl* C = this; C; C = C->FParent) {
-    if (auto* F = dynamic_cast<const TCustomForm*>(C); F && !C->FParent) {
-      Form = const_cast<TCustomForm*>(F);
-      break;
-    }
+    if (!C->FParent)
+      if (TControlHost* H = C->AsHost()) {
+        const TPoint Origin = H->ClientScreenOrigin();
+        return TPoint{WrapAdd(Q.X, Origin.X), WrapAdd(Q.Y, Origin.Y)};
+      }
     const TPoint O = C->ClientOrigin();
     Q = TPoint{WrapAdd(Q.X, O.X), WrapAdd(Q.Y, O.Y)};
   }
-  if (!Form) return Q;
-  TPoint Origin{Form->Left(), Form->Top()};
-  if (Form->Window() != kNoWindow && Application->HasBackend()) {
-    const TRect R = Application->GetBackend().ClientScreenRect(Form->Window());
-    Origin = R.TopLeft();
-  }
-  return TPoint{WrapAdd(Q.X, Origin.X), WrapAdd(Q.Y, Origin.Y)};
+  return Q;
+}
+
+TControlHost* TControl::Host() const {
+  const TControl* Root = this;
+  while (Root->FParent) Root = Root->FParent;
+  return Root->AsHost();
 }
 
 TPoint TControl::ScreenToClient(TPoint P) const {
@@ -161,7 +143,7 @@ void TControl::SetEnabled(bool V) {
 void TControl::SetCursor(TCursor V) {
   if (V == FCursor) return;
   FCursor = V;
-  if (TCustomForm* F = GetParentForm(this)) F->UpdateCursor();
+  if (TControlHost* H = Host()) H->CursorChanged();
 }
 
 TColor TControl::Color() const {
@@ -197,10 +179,13 @@ void TControl::SetCaption(const std::string& V) {
   CaptionChanged();
 }
 
-TPopupMenu* TControl::PopupMenu() const { return FEvents ? FEvents->PopupMenu : nullptr; }
 
-void TControl::SetPopupMenu(TPopupMenu* V) {
-  TPopupMenu* Old = PopupMenu();
+TPopupMenu* TControl::PopupMenu() const {
+  return FEvents && FEvents->PopupMenu ? FEvents->PopupMenu->AsPopupMenu() : nullptr;
+}
+
+void TControl::SetPopupMenu(TCustomPopupMenu* V) {
+  TCustomPopupMenu* Old = FEvents ? FEvents->PopupMenu : nullptr;
   if (V == Old) return;
   if (Old) RemoveFreeNotification(Old);
   EnsureEvents().PopupMenu = V;
@@ -214,17 +199,17 @@ void TControl::SetTag(int32_t V) {
 }
 
 bool TControl::MouseCapture() const {
-  TCustomForm* F = GetParentForm(this);
-  return F && F->CaptureControl() == this;
+  TControlHost* H = Host();
+  return H && H->CaptureControl() == this;
 }
 
 void TControl::SetMouseCapture(bool V) {
-  TCustomForm* F = GetParentForm(this);
-  if (!F) return;
+  TControlHost* H = Host();
+  if (!H) return;
   if (V)
-    F->Router().SetCapture(this);
-  else if (F->CaptureControl() == this)
-    F->Router().SetCapture(nullptr);
+    H->SetCaptureControl(this);
+  else if (H->CaptureControl() == this)
+    H->SetCaptureControl(nullptr);
 }
 
 TControl::Events& TControl::EnsureEvents() {
@@ -253,7 +238,7 @@ void TControl::Invalidate() {
 }
 
 void TControl::Update() {
-  if (TCustomForm* F = GetParentForm(this)) F->PaintDirty();
+  if (TControlHost* H = Host()) H->PaintNow();
 }
 
 void TControl::InvalidateParentRect(const TRect& R) {
@@ -263,8 +248,8 @@ void TControl::InvalidateParentRect(const TRect& R) {
   for (TWinControl* W = FParent; W; W = W->Parent()) {
     Area = IntersectRect(Area, W->GetClientRect());
     if (Area.IsEmpty() || !W->Visible()) return;
-    if (auto* F = dynamic_cast<TCustomForm*>(W); F && !W->Parent()) {
-      F->InvalidateClientRect(Area);
+    if (!W->Parent()) {
+      if (TControlHost* H = W->AsHost()) H->InvalidateClient(Area);
       return;
     }
     const TPoint O = W->ClientOrigin();
@@ -369,7 +354,7 @@ void TControl::HandleContextMenu(TMessage& Message) {
     Message.Result = 1;
     return;
   }
-  if (TPopupMenu* Menu = PopupMenu(); Menu && Menu->AutoPopup()) {
+  if (TCustomPopupMenu* Menu = FEvents ? FEvents->PopupMenu : nullptr; Menu && Menu->AutoPopup()) {
     Menu->SetPopupComponent(this);
     Menu->Popup(Screen.X, Screen.Y);
     Message.Result = 1;
@@ -424,7 +409,10 @@ void TControl::DoContextPopup(TPoint MousePos, bool& Handled) {
   }
 }
 
-TCustomForm* TControl::ParentForm() const { return GetParentForm(this, true); }
+TCustomForm* TControl::ParentForm() const {
+  TControlHost* H = Host();
+  return H ? H->HostForm() : nullptr;
+}
 
 void TControl::PaintControl(cairo_t*, TPoint, const TRect&) {}
 
@@ -447,10 +435,7 @@ TCanvas* TGraphicControl::Canvas() {
 void TGraphicControl::PaintControl(cairo_t* Cr, TPoint Origin, const TRect& Clip) {
   TCanvas* C = Canvas();
   C->BeginPaint(Cr, Origin, Clip);
-  struct EndOnExit {
-    TCanvas* C;
-    ~EndOnExit() { C->EndPaint(); }
-  } Guard{C};
+  const TOnExit End([C] { C->EndPaint(); });
   Paint();
 }
 
@@ -532,20 +517,21 @@ TControl* TWinControl::ControlAtPos(TPoint Pos, bool AllowDisabled, bool AllowWi
 }
 
 bool TWinControl::CanFocus() const {
-  const TCustomForm* Form = GetParentForm(this);
-  if (!Form) return false;
-  for (const TControl* C = this; C && C != Form; C = C->Parent())
+  TControlHost* H = Host();
+  if (!H) return false;
+  const TWinControl* Root = H->HostControl();
+  for (const TControl* C = this; C && C != Root; C = C->Parent())
     if (!C->Visible() || !C->Enabled()) return false;
   return true;
 }
 
 bool TWinControl::Focused() const {
-  const TCustomForm* Form = GetParentForm(this);
-  return Form && Form->ActiveControl() == this;
+  TControlHost* H = Host();
+  return H && H->ActiveControl() == this;
 }
 
 void TWinControl::SetFocus() {
-  if (TCustomForm* Form = GetParentForm(this); Form && Form != this) Form->SetActiveControl(this);
+  if (TControlHost* H = Host(); H && H->HostControl() != this) H->SetActiveControl(this);
 }
 
 const TFont& TWinControl::EffectiveFont() const {
@@ -604,7 +590,7 @@ void TWinControl::InsertControl(TControl* AControl) {
 void TWinControl::RemoveControl(TControl* AControl) {
   if (AControl->FParent != this) return;
   AControl->Invalidate();
-  if (TCustomForm* F = GetParentForm(this)) F->ControlRemoved(AControl);
+  if (TControlHost* H = Host()) H->ControlRemoved(AControl);
   // The index tells a windowless child (IsWindowed no longer does while the control's
   // own class is being destroyed).
   const auto I = static_cast<size_t>(AControl->FIndex);
@@ -636,27 +622,14 @@ std::pair<size_t, size_t> MoveWithin(std::vector<T>& V, size_t I, bool ToFront) 
 }
 }  // namespace
 
-void TWinControl::MoveToFront(TControl* AControl) {
+void TWinControl::MoveInStack(TControl* AControl, bool ToFront) {
   if (AControl->IsWindowed()) {
     auto It = std::find(FWinControls.begin(), FWinControls.end(), AControl);
-    if (It != FWinControls.end()) MoveWithin(FWinControls, static_cast<size_t>(It - FWinControls.begin()), true);
+    if (It != FWinControls.end()) MoveWithin(FWinControls, static_cast<size_t>(It - FWinControls.begin()), ToFront);
   } else if (AControl->FIndex >= 0) {
     const auto I = static_cast<size_t>(AControl->FIndex);
-    MoveWithin(FBoxes, I, true);
-    const auto [From, To] = MoveWithin(FControls, I, true);
-    Renumber(From, To);
-  }
-  AControl->Invalidate();
-}
-
-void TWinControl::MoveToBack(TControl* AControl) {
-  if (AControl->IsWindowed()) {
-    auto It = std::find(FWinControls.begin(), FWinControls.end(), AControl);
-    if (It != FWinControls.end()) MoveWithin(FWinControls, static_cast<size_t>(It - FWinControls.begin()), false);
-  } else if (AControl->FIndex >= 0) {
-    const auto I = static_cast<size_t>(AControl->FIndex);
-    MoveWithin(FBoxes, I, false);
-    const auto [From, To] = MoveWithin(FControls, I, false);
+    MoveWithin(FBoxes, I, ToFront);
+    const auto [From, To] = MoveWithin(FControls, I, ToFront);
     Renumber(From, To);
   }
   AControl->Invalidate();
@@ -678,11 +651,7 @@ void TWinControl::SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t
 
 void TWinControl::Realign() {
   if (FAligning) return;
-  FAligning = true;
-  struct Reset {
-    bool& F;
-    ~Reset() { F = false; }
-  } ResetOnExit{FAligning};
+  const TScopedValue<bool> Aligning(FAligning, true);
   // The space left, computed wide: children may have any 32-bit size.
   const TRect Client = GetClientRect();
   int64_t L = Client.Left, T = Client.Top, R = Client.Right, B = Client.Bottom;
@@ -766,10 +735,7 @@ TCanvas& TWinControl::WindowCanvas() {
 void TWinControl::PaintControl(cairo_t* Cr, TPoint Origin, const TRect& Clip) {
   TCanvas& C = WindowCanvas();
   C.BeginPaint(Cr, Origin, Clip);
-  struct EndOnExit {
-    TCanvas& C;
-    ~EndOnExit() { C.EndPaint(); }
-  } Guard{C};
+  const TOnExit End([&C] { C.EndPaint(); });
   if (!C.Font().SameAs(EffectiveFont())) C.Font().Assign(EffectiveFont());
   PaintWindow(C);
 }

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "platform/Classes.h"
+#include "platform/ControlHost.h"
 #include "platform/Graphics.h"
 #include "platform/Messages.h"
 #include "platform/Types.h"
@@ -35,6 +36,21 @@ namespace platform {
 class TWinControl;
 class TCustomForm;
 class TPopupMenu;
+
+// A context menu as the control layer sees it: something that opens at a screen point
+// for a control. TPopupMenu (Menus.h) implements it; the control core opens menus
+// through it and knows nothing else of them.
+class TCustomPopupMenu : public TComponent {
+ public:
+  using TComponent::TComponent;
+  // With AutoPopup false the layer never opens the menu by itself.
+  virtual bool AutoPopup() const = 0;
+  // The component the menu is opened for.
+  virtual void SetPopupComponent(TComponent* C) = 0;
+  // Opens the menu with its top-left corner at the screen point.
+  virtual void Popup(int32_t X, int32_t Y) = 0;
+  virtual TPopupMenu* AsPopupMenu() = 0;
+};
 
 // A window of the layer: a number that PostMessageW and the handle table know.
 using HWND = uintptr_t;
@@ -135,7 +151,7 @@ class TControl : public TComponent {
   TControlStyle ControlStyle() const { return FControlStyle; }
   void SetControlStyle(TControlStyle V) { FControlStyle = V; }
   TPopupMenu* PopupMenu() const;
-  void SetPopupMenu(TPopupMenu* V);
+  void SetPopupMenu(TCustomPopupMenu* V);
   int32_t Tag() const;
   void SetTag(int32_t V);
   // True while this control holds the mouse capture of its window.
@@ -179,6 +195,10 @@ class TControl : public TComponent {
 
   // The form that holds the control, or null.
   TCustomForm* ParentForm() const;
+  // The top-level window the control lies on (through its parents), or null.
+  TControlHost* Host() const;
+  // The host a control at the root of the parents is, or null (forms are hosts).
+  virtual TControlHost* AsHost() const { return nullptr; }
 
  protected:
   // Paints the control with its window's paint context; windowless controls are
@@ -315,8 +335,8 @@ class TWinControl : public TControl, private TGraphicsObserver {
   void RemoveControl(TControl* AControl);
   // Destroys every child, topmost windowed first, then the windowless ones from the top.
   void DestroyChildren();
-  void MoveToFront(TControl* AControl);
-  void MoveToBack(TControl* AControl);
+  // Moves a child to the top (ToFront) or the bottom of its stacking list.
+  void MoveInStack(TControl* AControl, bool ToFront);
   void Notification(TComponent* AComponent, TOperation Operation) override;
   // A child's bounds or visibility changed; realign when it is aligned.
   virtual void ChildBoundsChanged(TControl* AControl);

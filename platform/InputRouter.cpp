@@ -1,6 +1,5 @@
 #include "platform/InputRouter.h"
 
-#include "platform/Forms.h"
 
 namespace platform {
 
@@ -35,9 +34,9 @@ bool Inside(const TControl* Slot, const TControl* Control) {
 
 // The deepest visible, enabled windowed control under Pos (form coordinates), and Pos
 // in its client coordinates.
-TWinControl* WinControlAt(TCustomForm* Form, TPoint Pos, TPoint& Local) {
-  if (!PtInRect(Form->GetClientRect(), Pos)) return nullptr;
-  TWinControl* W = Form;
+TWinControl* WinControlAt(TWinControl& Root, TPoint Pos, TPoint& Local) {
+  if (!PtInRect(Root.GetClientRect(), Pos)) return nullptr;
+  TWinControl* W = &Root;
   TPoint P = Pos;
   for (;;) {
     const auto& Children = W->WinControls();
@@ -81,7 +80,7 @@ TInputRouter::~TInputRouter() {
 
 TControl* TInputRouter::ControlAt(TPoint Pos) const {
   TPoint Local;
-  TWinControl* W = WinControlAt(FForm, Pos, Local);
+  TWinControl* W = WinControlAt(FRoot, Pos, Local);
   if (!W) return nullptr;
   if (TControl* G = W->ControlAtPos(Local, false)) return G;
   return W;
@@ -89,8 +88,7 @@ TControl* TInputRouter::ControlAt(TPoint Pos) const {
 
 void TInputRouter::ReleaseBackendCapture() {
   if (CaptureRouter == this) CaptureRouter = nullptr;
-  if (FForm->Window() != kNoWindow && Application->HasBackend())
-    Application->GetBackend().CaptureMouse(FForm->Window(), false);
+  if (Backend* B = FHost.HostBackend(); B && FHost.HostWindow() != kNoWindow) B->CaptureMouse(FHost.HostWindow(), false);
 }
 
 void TInputRouter::SetCapture(TControl* Control) {
@@ -102,17 +100,17 @@ void TInputRouter::SetCapture(TControl* Control) {
   }
   // Whoever held the mouse loses it: in another form, or another control of this one.
   if (CaptureRouter && CaptureRouter != this) {
-    const TWatch Alive(FForm);
+    const TWatch Alive(&FRoot);
     CaptureRouter->CancelCapture();
     if (!Alive.Alive()) return;
   } else if (FCapture) {
-    const TWatch Alive(FForm);
+    const TWatch Alive(&FRoot);
     CancelCapture();
     if (!Alive.Alive()) return;
   }
   FCapture = Control;
   CaptureRouter = this;
-  if (FForm->Window() != kNoWindow) Application->GetBackend().CaptureMouse(FForm->Window(), true);
+  if (Backend* B = FHost.HostBackend(); B && FHost.HostWindow() != kNoWindow) B->CaptureMouse(FHost.HostWindow(), true);
 }
 
 void TInputRouter::CancelCapture() {
@@ -139,7 +137,7 @@ void TInputRouter::SetHover(TControl* Control) {
   if (Control == FHover) return;
   TControl* Old = FHover;
   FHover = Control;
-  const TWatch Alive(FForm);
+  const TWatch Alive(&FRoot);
   if (Old) Guarded(Old, [&] { Old->Perform(CM_MOUSELEAVE, 0, 0); });
   // The leave handler may have removed the new one, or the whole form.
   if (Alive.Alive() && Control && FHover == Control) Guarded(Control, [&] { Control->Perform(CM_MOUSEENTER, 0, 0); });
@@ -154,7 +152,7 @@ void TInputRouter::Deliver(TControl* Target, UINT Msg, TShiftState Shift, TPoint
 
 void TInputRouter::HandleMouse(const InputEvent& Event) {
   // Each step below may run a handler that destroys the form and this router with it.
-  const TWatch Alive(FForm);
+  const TWatch Alive(&FRoot);
   FLastPos = Event.Pos;
   FButtons = static_cast<uint16_t>(Event.Shift.Bits() & kButtonBits);
   TControl* Target = FCapture ? FCapture : ControlAt(Event.Pos);
@@ -192,16 +190,16 @@ void TInputRouter::HandleMouse(const InputEvent& Event) {
 
 void TInputRouter::ContextMenu(TPoint FormPos) {
   TPoint Local;
-  TWinControl* W = WinControlAt(FForm, FormPos, Local);
+  TWinControl* W = WinControlAt(FRoot, FormPos, Local);
   if (!W) return;
-  const TPoint Screen = FForm->ClientToScreen(FormPos);
+  const TPoint Screen = FRoot.ClientToScreen(FormPos);
   TMessage M{WM_CONTEXTMENU, W->HandleAllocated() ? W->Handle() : 0, MakePointParam(Screen.X, Screen.Y), 0};
   Guarded(W, [&] { W->WndProc(M); });
 }
 
 void TInputRouter::HandleKey(const InputEvent& Event) {
-  TWinControl* Target = FForm->ActiveControl();
-  if (!Target) Target = FForm;
+  TWinControl* Target = FHost.ActiveControl();
+  if (!Target) Target = &FRoot;
   Guarded(Target, [&] {
     Target->Perform(Event.Kind == InputKind::KeyDown ? WM_KEYDOWN : WM_KEYUP, static_cast<WPARAM>(Event.Key), 0);
   });
@@ -213,7 +211,8 @@ void TInputRouter::ControlRemoved(TControl* Control) {
 }
 
 void TInputRouter::UpdateCursor() {
-  if (FCapture || FForm->Window() == kNoWindow) return;
+  Backend* B = FHost.HostBackend();
+  if (FCapture || FHost.HostWindow() == kNoWindow || !B) return;
   TCursor Shape = crDefault;
   for (TControl* C = ControlAt(FLastPos); C; C = C->Parent()) {
     if (C->Cursor() != crDefault) {
@@ -224,7 +223,7 @@ void TInputRouter::UpdateCursor() {
   if (FCursorSet && Shape == FCursor) return;
   FCursor = Shape;
   FCursorSet = true;
-  Application->GetBackend().SetCursor(Shape);
+  B->SetCursor(Shape);
 }
 
 }  // namespace platform

@@ -1,6 +1,6 @@
 // Routes a form's mouse and keyboard input to its controls, and keeps the one mouse
 // capture of the form. The only holder of non-owning pointers to the controls it routes
-// to; TCustomForm::ControlRemoved clears them when a control leaves the form or dies.
+// to; the host's ControlRemoved clears them when a control leaves the window or dies.
 //
 // Every delivery calls code a host wrote, which may throw or destroy the target, the
 // form and this router with it. Each delivery is guarded (an exception is reported once
@@ -8,15 +8,15 @@
 #pragma once
 
 #include "platform/Backend.h"
+#include "platform/ControlHost.h"
 #include "platform/Controls.h"
 
 namespace platform {
 
-class TCustomForm;
-
 class TInputRouter {
  public:
-  explicit TInputRouter(TCustomForm* AForm) : FForm(AForm) {}
+  // Routes for the controls under Root, the host's root control.
+  TInputRouter(TControlHost& AHost, TWinControl& ARoot) : FHost(AHost), FRoot(ARoot) {}
   ~TInputRouter();
 
   void HandleMouse(const InputEvent& Event);
@@ -54,7 +54,8 @@ class TInputRouter {
   void ContextMenu(TPoint FormPos);
   void ReleaseBackendCapture();
 
-  TCustomForm* FForm;
+  TControlHost& FHost;
+  TWinControl& FRoot;
   TControl* FCapture = nullptr;
   TControl* FHover = nullptr;
   TPoint FLastPos;

@@ -5,7 +5,8 @@
 #include <utility>
 
 #include "platform/Backend.h"
-#include "platform/Forms.h"
+#include "platform/CustomForm.h"
+#include "platform/WindowSystem.h"
 #include "platform/Windows.h"
 
 namespace platform {
@@ -83,7 +84,7 @@ class TPopupWindow : public TCustomForm {
   // Shows the laid-out menu with its top-left at P (screen coordinates), moved to open
   // left of or above P when it would leave the screen, and kept on it.
   void OpenAt(TPoint P) {
-    const TSize Screen = Application->GetBackend().ScreenSize();
+    const TSize Screen = WindowSystem().GetBackend().ScreenSize();
     const int64_t W = std::min(FNeeded.cx, Screen.cx), H = std::min(FNeeded.cy, Screen.cy);
     auto Place = [](int64_t At, int64_t Size, int64_t Limit) {
       if (At + Size > Limit) At -= Size;
@@ -234,13 +235,13 @@ void TMenuItem::Click() {
 // ---------------------------------------------------------------------------------
 // TPopupMenu
 
-TPopupMenu::TPopupMenu(TComponent* AOwner) : TComponent(AOwner) {}
+TPopupMenu::TPopupMenu(TComponent* AOwner) : TCustomPopupMenu(AOwner) {}
 
 TPopupMenu::~TPopupMenu() {
   BeginDestroy();
   if (GOpenMenu == this) {
     GOpenMenu = nullptr;
-    if (!GInFilter && !GSwallow.Active) Application->SetInputFilter({});
+    if (!GInFilter && !GSwallow.Active) WindowSystem().SetInputFilter({});
   }
   FWindow.reset();
   FItems.clear();
@@ -266,9 +267,9 @@ void TPopupMenu::Popup(int32_t X, int32_t Y) {
   FLastPopupPoint = TPoint{X, Y};
   ++FPopupCount;
   if (FOnPopup) {
-    const std::weak_ptr<int> Alive = FLife;
+    const TWatch Alive(this);
     FOnPopup(this);
-    if (Alive.expired()) return;
+    if (!Alive.Alive()) return;
   }
   if (GOpenMenu && GOpenMenu != this) GOpenMenu->CloseMenu();
   // A window made under an earlier backend has lost its window; make a fresh one.
@@ -280,7 +281,7 @@ void TPopupMenu::Popup(int32_t X, int32_t Y) {
   }
   FWindow->OpenAt(TPoint{X, Y});
   GOpenMenu = this;
-  if (!GInFilter) Application->SetInputFilter(&TPopupMenu::FilterInput);
+  if (!GInFilter) WindowSystem().SetInputFilter(&TPopupMenu::FilterInput);
 }
 
 bool TPopupMenu::IsOpen() const { return FWindow && FWindow->Showing(); }
@@ -288,7 +289,7 @@ bool TPopupMenu::IsOpen() const { return FWindow && FWindow->Showing(); }
 void TPopupMenu::CloseMenu() {
   if (GOpenMenu == this) {
     GOpenMenu = nullptr;
-    if (!GInFilter && !GSwallow.Active) Application->SetInputFilter({});
+    if (!GInFilter && !GSwallow.Active) WindowSystem().SetInputFilter({});
   }
   if (FWindow && FWindow->Showing()) FWindow->Close();
 }
@@ -312,10 +313,7 @@ bool TPopupMenu::FilterInput(const InputEvent& Event) {
   }
   TPopupMenu* Menu = GOpenMenu;
   if (!Menu || !Menu->IsOpen()) return false;
-  GInFilter = true;
-  struct Reset {
-    ~Reset() { GInFilter = false; }
-  } ResetOnExit;
+  const TScopedValue<bool> InFilter(GInFilter, true);
   TPopupWindow& W = *Menu->FWindow;
   switch (Event.Kind) {
     case InputKind::MouseDown:
@@ -345,7 +343,7 @@ bool TPopupMenu::FilterInput(const InputEvent& Event) {
 }
 
 void TPopupMenu::Notification(TComponent* AComponent, TOperation Operation) {
-  TComponent::Notification(AComponent, Operation);
+  TCustomPopupMenu::Notification(AComponent, Operation);
   if (Operation != opRemove) return;
   if (AComponent == FPopupComponent) FPopupComponent = nullptr;
   auto It = std::find(FItems.begin(), FItems.end(), AComponent);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/Classes.h"
+#include "platform/Controls.h"
 #include "platform/Types.h"
 
 namespace platform {
@@ -55,21 +56,22 @@ class TPopupWindow;
 //   release on an enabled item  closes the menu, then (from the message queue) fires
 //                               the item's OnClick
 // At most one menu is open at a time; opening another closes it.
-class TPopupMenu : public TComponent {
+class TPopupMenu : public TCustomPopupMenu {
  public:
   explicit TPopupMenu(TComponent* AOwner);
   ~TPopupMenu() override;
   const char* ClassName() const override { return "TPopupMenu"; }
 
   // With AutoPopup false the layer never opens the menu by itself.
-  bool AutoPopup() const { return FAutoPopup; }
+  bool AutoPopup() const override { return FAutoPopup; }
   void SetAutoPopup(bool V) { FAutoPopup = V; }
   const TNotifyEvent& OnPopup() const { return FOnPopup; }
   void SetOnPopup(TNotifyEvent E) { FOnPopup = std::move(E); }
   // The component the menu was last opened for (set by the layer's context-menu
   // routing); forgotten when that component is destroyed.
   TComponent* PopupComponent() const { return FPopupComponent; }
-  void SetPopupComponent(TComponent* C);
+  void SetPopupComponent(TComponent* C) override;
+  TPopupMenu* AsPopupMenu() override { return this; }
 
   // Adds an item owned by the menu and returns it.
   TMenuItem* Add(const std::string& Caption, TNotifyEvent OnClick = {});
@@ -79,7 +81,7 @@ class TPopupMenu : public TComponent {
   // Opens the menu with its top-left corner at the screen point (moved left or up when
   // it would leave the screen). A menu without visible items fires OnPopup but shows
   // nothing. Opening an open menu moves it.
-  virtual void Popup(int32_t X, int32_t Y);
+  void Popup(int32_t X, int32_t Y) override;
   // True while the menu's window is open.
   bool IsOpen() const;
   // Closes the menu without choosing anything.
@@ -107,7 +109,6 @@ class TPopupMenu : public TComponent {
   TPoint FLastPopupPoint;
   int FPopupCount = 0;
   bool FAutoPopup = true;
-  std::shared_ptr<int> FLife = std::make_shared<int>(0);  // expires with the menu
 };
 
 }  // namespace platform

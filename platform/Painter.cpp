@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/Forms.h"
 
 namespace platform {
 
@@ -68,8 +67,8 @@ bool ClipToArea(cairo_t* Cr, cairo_region_t* Region, const cairo_rectangle_int_t
 
 }  // namespace
 
-TPainter::TPainter(TCustomForm* AForm)
-    : FForm(AForm), FDirty(cairo_region_create()), FSpare(cairo_region_create()) {}
+TPainter::TPainter(TControlHost& AHost, TWinControl& ARoot)
+    : FHost(AHost), FRoot(ARoot), FDirty(cairo_region_create()), FSpare(cairo_region_create()) {}
 
 TPainter::~TPainter() {
   cairo_region_destroy(FDirty);
@@ -78,13 +77,13 @@ TPainter::~TPainter() {
 }
 
 void TPainter::Invalidate(const TRect& R) {
-  const TRect Clip = IntersectRect(R, FForm->GetClientRect());
+  const TRect Clip = IntersectRect(R, FRoot.GetClientRect());
   if (Clip.IsEmpty()) return;
   const cairo_rectangle_int_t CR = ToCairo(Clip);
   cairo_region_union_rectangle(FDirty, &CR);
 }
 
-void TPainter::InvalidateAll() { Invalidate(FForm->GetClientRect()); }
+void TPainter::InvalidateAll() { Invalidate(FRoot.GetClientRect()); }
 
 bool TPainter::HasDirty() const { return !cairo_region_is_empty(FDirty); }
 
@@ -96,9 +95,10 @@ void TPainter::BufferChanged() {
 
 void TPainter::PaintDirty() {
   if (FPainting || cairo_region_is_empty(FDirty)) return;
-  const WindowId Window = FForm->Window();
-  if (Window == kNoWindow) return;
-  Backend& B = Application->GetBackend();
+  const WindowId Window = FHost.HostWindow();
+  Backend* HostBackend = FHost.HostBackend();
+  if (Window == kNoWindow || !HostBackend) return;
+  Backend& B = *HostBackend;
   const PixelBuffer Buf = B.Buffer(Window);
   if (!Buf.Data || Buf.Width <= 0 || Buf.Height <= 0) return;
   if (!FSurface || Buf.Data != FBuffer.Data || Buf.Width != FBuffer.Width || Buf.Height != FBuffer.Height ||
@@ -114,22 +114,15 @@ void TPainter::PaintDirty() {
   FSpare = Region;
   const cairo_rectangle_int_t BufRect{0, 0, Buf.Width, Buf.Height};
   cairo_region_intersect_rectangle(Region, &BufRect);
-  struct Cleanup {
-    TPainter* P;
-    cairo_region_t* R;
-    ~Cleanup() {
-      cairo_region_subtract(R, R);  // emptied for its next turn
-      P->FPainting = false;
-    }
-  } CleanupOnExit{this, Region};
+  const TOnExit Cleanup([this, Region] {
+    cairo_region_subtract(Region, Region);  // emptied for its next turn
+    FPainting = false;
+  });
   if (cairo_region_is_empty(Region)) return;
   FPainting = true;
 
   cairo_t* Cr = cairo_create(FSurface);
-  struct DestroyCr {
-    cairo_t* C;
-    ~DestroyCr() { cairo_destroy(C); }
-  } DestroyOnExit{Cr};
+  const TOnExit DestroyCr([Cr] { cairo_destroy(Cr); });
   const int N = cairo_region_num_rectangles(Region);
   FRects.resize(static_cast<size_t>(N));
   for (int I = 0; I < N; ++I) {
@@ -141,7 +134,7 @@ void TPainter::PaintDirty() {
   cairo_clip(Cr);
   cairo_rectangle_int_t Extents;
   cairo_region_get_extents(Region, &Extents);
-  PaintWinControl(FForm, Cr, TPoint{0, 0}, Bounds(Extents.x, Extents.y, Extents.width, Extents.height), Region);
+  PaintWinControl(&FRoot, Cr, TPoint{0, 0}, Bounds(Extents.x, Extents.y, Extents.width, Extents.height), Region);
   cairo_surface_flush(FSurface);
   B.Present(Window, FRects.data(), N);
 }

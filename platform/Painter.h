@@ -1,9 +1,10 @@
-// A form's paint cycle: the dirty region, and painting it back to front.
+// A window's paint cycle: the dirty region, and painting it back to front.
 #pragma once
 
-#include "platform/Backend.h"
 #include <vector>
 
+#include "platform/Backend.h"
+#include "platform/ControlHost.h"
 #include "platform/Controls.h"
 
 typedef struct _cairo_region cairo_region_t;
@@ -11,11 +12,10 @@ typedef struct _cairo_surface cairo_surface_t;
 
 namespace platform {
 
-class TCustomForm;
-
 class TPainter {
  public:
-  explicit TPainter(TCustomForm* AForm);
+  // Paints the controls under Root, the host's root control, into the host's window.
+  TPainter(TControlHost& AHost, TWinControl& ARoot);
   ~TPainter();
   TPainter(const TPainter&) = delete;
   TPainter& operator=(const TPainter&) = delete;
@@ -35,7 +35,8 @@ class TPainter {
   void PaintWinControl(TWinControl* W, cairo_t* Cr, TPoint Origin, const TRect& Clip,
                        cairo_region_t* Region);
 
-  TCustomForm* FForm;
+  TControlHost& FHost;
+  TWinControl& FRoot;
   cairo_region_t* FDirty;
   cairo_region_t* FSpare;       // the region being painted; swapped with FDirty each paint
   std::vector<TRect> FRects;    // kept between paints so painting allocates nothing

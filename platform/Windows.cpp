@@ -3,13 +3,13 @@
 #include <optional>
 #include <utility>
 
-#include "platform/Forms.h"
+#include "platform/WindowSystem.h"
 
 namespace platform {
 
 bool PostMessageW(HWND Window, UINT Msg, WPARAM WParam, LPARAM LParam) {
   if (!TWinControl::FindControl(Window)) return false;
-  Application->PostToQueue(Window, TMessage{Msg, WParam, LParam, 0});
+  WindowSystem().Post(Window, TMessage{Msg, WParam, LParam, 0});
   return true;
 }
 
@@ -19,7 +19,7 @@ LRESULT SendMessageW(HWND Window, UINT Msg, WPARAM WParam, LPARAM LParam) {
 }
 
 bool ClipCursor(const TRect* Rect) {
-  Application->SetCursorClip(Rect, nullptr);
+  WindowSystem().SetCursorClip(Rect, nullptr);
   return true;
 }
 
@@ -28,17 +28,17 @@ bool ClipCursorToClientArea(const TWinControl* Control) {
   const TPoint TL = Control->ClientToScreen(Client.TopLeft());
   const TPoint BR = Control->ClientToScreen(Client.BottomRight());
   const TRect R{TL.X, TL.Y, BR.X, BR.Y};
-  Application->SetCursorClip(&R, Control);
+  WindowSystem().SetCursorClip(&R, Control);
   return true;
 }
 
 bool GetClipCursor(TRect* Rect) {
-  const std::optional<TRect>& Clip = Application->CursorClip();
+  const std::optional<TRect>& Clip = WindowSystem().CursorClip();
   if (Rect) {
     if (Clip) {
       *Rect = *Clip;
     } else {
-      const TSize S = Application->HasBackend() ? Application->GetBackend().ScreenSize() : TSize{0, 0};
+      const TSize S = WindowSystem().HasBackend() ? WindowSystem().GetBackend().ScreenSize() : TSize{0, 0};
       *Rect = TRect{0, 0, S.cx, S.cy};
     }
   }

@@ -1,0 +1,30 @@
+// Small geometry helpers the layer shares: wide values brought back to 32 bits, and the
+// area a control of any size occupies.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+#include "platform/Types.h"
+
+namespace platform {
+
+// A value computed wide, saturated to the 32-bit range.
+inline constexpr int32_t Clamp32(int64_t V) {
+  return static_cast<int32_t>(std::clamp<int64_t>(V, INT32_MIN, INT32_MAX));
+}
+
+// The area a control occupies for painting and hit testing: its bounds normalised (a
+// negative extent counts from the other side) and at least one pixel each way, so that a
+// control of zero or negative size is still painted and can repair itself. Computed
+// wide so that no 32-bit input overflows.
+inline constexpr TRect NormalisedArea(int32_t L, int32_t T, int32_t W, int32_t H) {
+  int64_t L1 = L, R1 = int64_t{L} + W, T1 = T, B1 = int64_t{T} + H;
+  if (R1 < L1) std::swap(L1, R1);
+  if (B1 < T1) std::swap(T1, B1);
+  if (R1 == L1) ++R1;
+  if (B1 == T1) ++B1;
+  return TRect{Clamp32(L1), Clamp32(T1), Clamp32(R1), Clamp32(B1)};
+}
+
+}  // namespace platform
