@@ -14,6 +14,10 @@ typedef struct _cairo cairo_t;
 
 namespace platform {
 
+namespace graphics {
+class TTextLayout;
+}
+
 class TGraphicsObject;
 
 // Told when a pen, brush or font it watches changes.
@@ -196,8 +200,7 @@ class TCanvas {
   int32_t TextHeight(const std::string& Text) { return TextExtent(Text).cy; }
 
  private:
-  struct TTextLayout;
-  TTextLayout& TextLayout(const std::string& Text);
+  graphics::TTextLayout& TextLayout(const std::string& Text);
   struct TRaster;
   // The bound context's pixels when they can be written directly, else null.
   TRaster* Raster();
@@ -211,7 +214,7 @@ class TCanvas {
   TPen FPen;
   TBrush FBrush;
   std::unique_ptr<TFont> FFont;
-  std::unique_ptr<TTextLayout> FText;  // made by the first text call
+  std::unique_ptr<graphics::TTextLayout> FText;  // made by the first text call
 };
 
 // Draws the 3-D frame of panels and buttons: TopColor on the top and left edges,
