@@ -41,6 +41,8 @@
 #include <array>
 #include <cstdint>
 
+#include "components/kxBaseAdornments.h"
+#include "components/kxGrabGeometry.h"
 #include "platform/Controls.h"
 #include "platform/ExtCtrls.h"
 #include "platform/Messages.h"
@@ -56,46 +58,6 @@ inline constexpr platform::UINT WM_DRAGRESIZE_PARENTED = platform::WM_APP + 10;
 // Stand-in for a GDI+ bitmap, the alternative drawing target of DrawRoutine. Nothing
 // creates or draws on one; it exists so that the signature can carry it.
 class TGPBitmap {};
-
-class TkxBaseDragResize;
-
-// The dotted selection frame. It never answers the hit test, so the mouse and the
-// pointer shape belong to whatever lies below it.
-class TkxBaseRubberBand : public platform::TShape {
- public:
-  explicit TkxBaseRubberBand(platform::TComponent* AOwner);
-  ~TkxBaseRubberBand() override;
-  const char* ClassName() const override { return "TkxBaseRubberBand"; }
-
-  void WndProc(platform::TMessage& Message) override;
-
- protected:
-  void VisibleChanging() override;
-};
-
-// A square grab handle. While its element is selected it passes its press, move and
-// release on to the element's mouse hooks, with the point in parent coordinates.
-class TkxBaseGrabHandle : public platform::TShape {
- public:
-  // AOwner is the element the handle belongs to; it owns the handle. Null is refused
-  // with std::invalid_argument.
-  explicit TkxBaseGrabHandle(TkxBaseDragResize* AOwner);
-  ~TkxBaseGrabHandle() override;
-  const char* ClassName() const override { return "TkxBaseGrabHandle"; }
-
-  void WndProc(platform::TMessage& Message) override;
-  void MouseDown(platform::TMouseButton Button, platform::TShiftState Shift, int32_t X, int32_t Y) override;
-  void MouseMove(platform::TShiftState Shift, int32_t X, int32_t Y) override;
-  void MouseUp(platform::TMouseButton Button, platform::TShiftState Shift, int32_t X, int32_t Y) override;
-
- protected:
-  void VisibleChanging() override;
-
- private:
-  friend class TkxBaseDragResize;
-  TkxBaseDragResize* FResizeBase;  // not owned; cleared if the element lets go of the handle
-  int8_t FHandleIndex = -1;        // which of the element's eight it is
-};
 
 class TkxBaseDragResize : public platform::TGraphicControl {
  public:
@@ -182,13 +144,14 @@ class TkxBaseDragResize : public platform::TGraphicControl {
   int32_t Snapped(int32_t V) const;
   // Ends the mouse operation: frees the pointer and clears the drag state.
   void EndOperation();
+  TExtent Extent() const { return TExtent{Left(), Top(), Width(), Height()}; }
   // A negative extent becomes positive over the same span, the mirroring flag of that
   // direction toggles, and a grabbed handle becomes its mirror (the one now under the
   // pointer) while the element is selected.
   void TurnRightWayOut();
 
-  std::array<platform::TPoint, 8> FGrabPoints{};
-  std::array<TkxBaseGrabHandle*, 8> FGrabHandle{};
+  TGrabPoints FGrabPoints{};
+  std::array<TkxBaseGrabHandle*, kHandleCount> FGrabHandle{};
   TkxBaseRubberBand* FRubberBand = nullptr;
   int32_t FGrabHandleSize = 0;
   platform::TColor FGrabBrushColor = 0;
