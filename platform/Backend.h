@@ -53,12 +53,6 @@ enum class InputKind : uint8_t {
   Wake,          // a posted message or a Wake() call woke the wait
 };
 
-// Virtual key codes carried by key events (the Win32 numbers).
-inline constexpr int32_t VK_RETURN = 0x0D;
-inline constexpr int32_t VK_ESCAPE = 0x1B;
-inline constexpr int32_t VK_SPACE = 0x20;
-inline constexpr int32_t VK_UP = 0x26;
-inline constexpr int32_t VK_DOWN = 0x28;
 
 struct InputEvent {
   InputKind Kind = InputKind::MouseMove;
@@ -68,7 +62,7 @@ struct InputEvent {
   TMouseButton Button = mbLeft;
   int32_t Clicks = 1;       // 2 for the second press of a double click
   TShiftState Shift;        // modifiers and buttons held, after the event
-  int32_t Key = 0;          // virtual key for key events
+  int32_t Key = 0;          // virtual key for key events (VK_ codes, Types.h)
 };
 
 class Backend {

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/Backend.h"
 
 namespace platform {
 

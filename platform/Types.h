@@ -121,6 +121,28 @@ inline constexpr TCursor crHandPoint = -21;
 inline constexpr TCursor crSizeAll = -22;
 
 enum class TMouseButton : uint8_t { mbLeft, mbRight, mbMiddle };
+
+// Virtual key codes of key messages and events: the Win32 numbers. Letters and digits
+// are their upper-case ASCII codes ('A', '0').
+inline constexpr int32_t VK_BACK = 0x08;
+inline constexpr int32_t VK_TAB = 0x09;
+inline constexpr int32_t VK_RETURN = 0x0D;
+inline constexpr int32_t VK_SHIFT = 0x10;
+inline constexpr int32_t VK_CONTROL = 0x11;
+inline constexpr int32_t VK_MENU = 0x12;  // Alt
+inline constexpr int32_t VK_ESCAPE = 0x1B;
+inline constexpr int32_t VK_SPACE = 0x20;
+inline constexpr int32_t VK_PRIOR = 0x21;  // Page Up
+inline constexpr int32_t VK_NEXT = 0x22;   // Page Down
+inline constexpr int32_t VK_END = 0x23;
+inline constexpr int32_t VK_HOME = 0x24;
+inline constexpr int32_t VK_LEFT = 0x25;
+inline constexpr int32_t VK_UP = 0x26;
+inline constexpr int32_t VK_RIGHT = 0x27;
+inline constexpr int32_t VK_DOWN = 0x28;
+inline constexpr int32_t VK_INSERT = 0x2D;
+inline constexpr int32_t VK_DELETE = 0x2E;
+inline constexpr int32_t VK_F1 = 0x70;
 using enum TMouseButton;
 
 enum class TShiftStateItem : uint8_t {

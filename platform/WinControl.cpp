@@ -1,0 +1,326 @@
+// TWinControl and TCustomControl: windowed containers, their children and compact
+// boxes, handles, focus, fonts, alignment and painting.
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/Controls.h"
+#include "platform/Geometry.h"
+
+namespace platform {
+
+namespace {
+
+// Never destroyed: controls that die during static destruction still look it up.
+std::unordered_map<HWND, TWinControl*>& HandleTable() {
+  static auto* Table = new std::unordered_map<HWND, TWinControl*>();
+  return *Table;
+}
+HWND NextHandle = 0x10;
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------
+// TWinControl
+
+TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
+
+TWinControl::~TWinControl() {
+  BeginDestroy();
+  DestroyChildren();
+  DestroyHandle();
+}
+
+void TWinControl::DestroyChildren() {
+  for (;;) {
+    if (!FWinControls.empty()) {
+      delete FWinControls.back();
+    } else if (!FControls.empty()) {
+      delete FControls.back();
+    } else {
+      break;
+    }
+  }
+}
+
+TControl* TWinControl::Controls(int Index) const {
+  const size_t I = static_cast<size_t>(Index);
+  if (I < FControls.size()) return FControls[I];
+  return FWinControls[I - FControls.size()];
+}
+
+HWND TWinControl::Handle() {
+  if (!FHandle) {
+    if (TWinControl* P = Parent()) P->Handle();
+    CreateHandle();
+  }
+  return FHandle;
+}
+
+void TWinControl::CreateHandle() {
+  if (FHandle) return;
+  FHandle = NextHandle++;
+  HandleTable()[FHandle] = this;
+}
+
+void TWinControl::DestroyHandle() {
+  if (!FHandle) return;
+  HandleTable().erase(FHandle);
+  FHandle = 0;
+}
+
+TWinControl* TWinControl::FindControl(HWND Handle) {
+  auto& T = HandleTable();
+  auto It = T.find(Handle);
+  return It == T.end() ? nullptr : It->second;
+}
+
+TControl* TWinControl::ControlAtPos(TPoint Pos, bool AllowDisabled, bool AllowWinControls) const {
+  auto Hit = [&](TControl* C) {
+    if (!C->Visible()) return false;
+    const TPoint P{WrapSub(Pos.X, C->Left()), WrapSub(Pos.Y, C->Top())};
+    return PtInRect(C->GetClientRect(), P) && C->Visible() && (C->Enabled() || AllowDisabled) &&
+           C->Perform(CM_HITTEST, 0, MakePointParam(P.X, P.Y)) != 0;
+  };
+  if (AllowWinControls) {
+    for (size_t I = FWinControls.size(); I-- > 0;) {
+      if (I >= FWinControls.size()) continue;  // a hit test changed the list
+      if (Hit(FWinControls[I])) return FWinControls[I];
+    }
+  }
+  for (size_t I = FControls.size(); I-- > 0;) {
+    if (I >= FControls.size()) continue;  // a hit test changed the list
+    const TChildBox& B = FBoxes[I];
+    if (Pos.X < B.Left || Pos.X >= B.Right || Pos.Y < B.Top || Pos.Y >= B.Bottom) continue;
+    if (Hit(FControls[I])) return FControls[I];
+  }
+  return nullptr;
+}
+
+bool TWinControl::CanFocus() const {
+  TControlHost* H = Host();
+  if (!H) return false;
+  const TWinControl* Root = H->HostControl();
+  for (const TControl* C = this; C && C != Root; C = C->Parent())
+    if (!C->Visible() || !C->Enabled()) return false;
+  return true;
+}
+
+bool TWinControl::Focused() const {
+  TControlHost* H = Host();
+  return H && H->ActiveControl() == this;
+}
+
+void TWinControl::SetFocus() {
+  if (TControlHost* H = Host(); H && H->HostControl() != this) H->SetActiveControl(this);
+}
+
+const TFont& TWinControl::EffectiveFont() const {
+  for (const TWinControl* W = this; W; W = W->Parent())
+    if (W->FFont && (!W->FParentFont || !W->Parent())) return *W->FFont;
+  static const TFont Default;
+  return Default;
+}
+
+TFont& TWinControl::Font() {
+  if (!FFont) {
+    FFont = std::make_unique<TFont>();
+    FFont->Assign(EffectiveFont());
+    FFont->SetObserver(this);
+  }
+  FParentFont = false;
+  return *FFont;
+}
+
+void TWinControl::GraphicsChanged(TGraphicsObject*) { Invalidate(); }
+
+void TWinControl::SetParentFont(bool V) {
+  if (V == FParentFont) return;
+  FParentFont = V;
+  Invalidate();
+}
+
+void TWinControl::UpdateBox(const TControl* C) {
+  TChildBox& B = FBoxes[static_cast<size_t>(C->FIndex)];
+  if (!C->FVisible) {
+    B = TChildBox{0, 0, 0, 0};
+    return;
+  }
+  const TRect R = NormalisedArea(C->FLeft, C->FTop, C->FWidth, C->FHeight);
+  B = TChildBox{R.Left, R.Top, R.Right, R.Bottom};
+}
+
+void TWinControl::Renumber(size_t From, size_t To) {
+  for (size_t I = From; I < To && I < FControls.size(); ++I) FControls[I]->FIndex = static_cast<int32_t>(I);
+}
+
+void TWinControl::InsertControl(TControl* AControl) {
+  if (AControl->IsWindowed()) {
+    FWinControls.push_back(static_cast<TWinControl*>(AControl));
+  } else {
+    AControl->FIndex = static_cast<int32_t>(FControls.size());
+    FControls.push_back(AControl);
+    FBoxes.emplace_back();
+    UpdateBox(AControl);
+  }
+  AControl->FParent = this;
+  AControl->Invalidate();
+  ChildBoundsChanged(AControl);
+}
+
+void TWinControl::RemoveControl(TControl* AControl) {
+  if (AControl->FParent != this) return;
+  AControl->Invalidate();
+  if (TControlHost* H = Host()) H->ControlRemoved(AControl);
+  // The index tells a windowless child (IsWindowed no longer does while the control's
+  // own class is being destroyed).
+  const auto I = static_cast<size_t>(AControl->FIndex);
+  if (AControl->FIndex >= 0 && I < FControls.size() && FControls[I] == AControl) {
+    FControls.erase(FControls.begin() + static_cast<std::ptrdiff_t>(I));
+    FBoxes.erase(FBoxes.begin() + static_cast<std::ptrdiff_t>(I));
+    AControl->FIndex = -1;
+    Renumber(I, FControls.size());
+  } else {
+    auto WIt = std::find(FWinControls.rbegin(), FWinControls.rend(), AControl);
+    if (WIt != FWinControls.rend()) FWinControls.erase(std::next(WIt).base());
+  }
+  AControl->FParent = nullptr;
+  if (!Destroying() && AControl->Align() != alNone) Realign();
+}
+
+namespace {
+// Moves element I of V to the end (ToFront) or the start; returns the range of
+// indices that changed.
+template <class T>
+std::pair<size_t, size_t> MoveWithin(std::vector<T>& V, size_t I, bool ToFront) {
+  const auto At = V.begin() + static_cast<std::ptrdiff_t>(I);
+  if (ToFront) {
+    std::rotate(At, At + 1, V.end());
+    return {I, V.size()};
+  }
+  std::rotate(V.begin(), At, At + 1);
+  return {0, I + 1};
+}
+}  // namespace
+
+void TWinControl::MoveInStack(TControl* AControl, bool ToFront) {
+  if (AControl->IsWindowed()) {
+    auto It = std::find(FWinControls.begin(), FWinControls.end(), AControl);
+    if (It != FWinControls.end()) MoveWithin(FWinControls, static_cast<size_t>(It - FWinControls.begin()), ToFront);
+  } else if (AControl->FIndex >= 0) {
+    const auto I = static_cast<size_t>(AControl->FIndex);
+    MoveWithin(FBoxes, I, ToFront);
+    const auto [From, To] = MoveWithin(FControls, I, ToFront);
+    Renumber(From, To);
+  }
+  AControl->Invalidate();
+}
+
+void TWinControl::Notification(TComponent* AComponent, TOperation Operation) {
+  TControl::Notification(AComponent, Operation);
+}
+
+void TWinControl::ChildBoundsChanged(TControl* AControl) {
+  if (AControl->Align() != alNone && !FAligning) Realign();
+}
+
+void TWinControl::SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight) {
+  const bool Resized = AWidth != Width() || AHeight != Height();
+  TControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+  if (Resized) Realign();
+}
+
+void TWinControl::Realign() {
+  if (FAligning) return;
+  const TScopedValue<bool> Aligning(FAligning, true);
+  // The space left, computed wide: children may have any 32-bit size.
+  const TRect Client = GetClientRect();
+  int64_t L = Client.Left, T = Client.Top, R = Client.Right, B = Client.Bottom;
+  auto Narrow = [](int64_t V) { return static_cast<int32_t>(std::clamp<int64_t>(V, INT32_MIN, INT32_MAX)); };
+  auto Extent = [&](int64_t From, int64_t To) { return Narrow(std::max<int64_t>(0, To - From)); };
+  auto Place = [&](TAlign A) {
+    // Stable by current position: the one nearest its edge goes first.
+    std::vector<TControl*> List;
+    for (TControl* C : FControls)
+      if (C->Align() == A && C->Visible()) List.push_back(C);
+    for (TWinControl* C : FWinControls)
+      if (C->Align() == A && C->Visible()) List.push_back(C);
+    std::stable_sort(List.begin(), List.end(), [A](TControl* X, TControl* Y) {
+      switch (A) {
+        case alTop: return X->Top() < Y->Top();
+        case alBottom: return int64_t{X->Top()} + X->Height() > int64_t{Y->Top()} + Y->Height();
+        case alLeft: return X->Left() < Y->Left();
+        case alRight: return int64_t{X->Left()} + X->Width() > int64_t{Y->Left()} + Y->Width();
+        default: return false;
+      }
+    });
+    for (TControl* C : List) {
+      switch (A) {
+        case alTop:
+          C->SetBounds(Narrow(L), Narrow(T), Extent(L, R), C->Height());
+          T += C->Height();
+          break;
+        case alBottom:
+          C->SetBounds(Narrow(L), Narrow(B - C->Height()), Extent(L, R), C->Height());
+          B -= C->Height();
+          break;
+        case alLeft:
+          C->SetBounds(Narrow(L), Narrow(T), C->Width(), Extent(T, B));
+          L += C->Width();
+          break;
+        case alRight:
+          C->SetBounds(Narrow(R - C->Width()), Narrow(T), C->Width(), Extent(T, B));
+          R -= C->Width();
+          break;
+        case alClient:
+          C->SetBounds(Narrow(L), Narrow(T), Extent(L, R), Extent(T, B));
+          break;
+        default: break;
+      }
+    }
+  };
+  Place(alTop);
+  Place(alBottom);
+  Place(alLeft);
+  Place(alRight);
+  Place(alClient);
+}
+
+void TWinControl::WndProc(TMessage& Message) {
+  if (Message.Msg == WM_CONTEXTMENU) {
+    // A windowless child under the point has the first say.
+    const TPoint Screen = PointFromParam(Message.LParam);
+    const TPoint Local = ScreenToClient(Screen);
+    if (TControl* C = ControlAtPos(Local, false)) {
+      C->WndProc(Message);
+      if (Message.Result != 0) return;
+    }
+    TControl::WndProc(Message);
+    if (Message.Result == 0 && Parent()) Parent()->WndProc(Message);
+    return;
+  }
+  TControl::WndProc(Message);
+}
+
+void TWinControl::PaintWindow(TCanvas& Canvas) {
+  Canvas.Brush().SetColor(Color());
+  Canvas.Brush().SetStyle(bsSolid);
+  Canvas.FillRect(GetClientRect());
+}
+
+TCanvas& TWinControl::WindowCanvas() {
+  if (!FCanvas) FCanvas = std::make_unique<TCanvas>();
+  return *FCanvas;
+}
+
+void TWinControl::PaintControl(cairo_t* Cr, TPoint Origin, const TRect& Clip) {
+  TCanvas& C = WindowCanvas();
+  C.BeginPaint(Cr, Origin, Clip);
+  const TOnExit End([&C] { C.EndPaint(); });
+  if (!C.Font().SameAs(EffectiveFont())) C.Font().Assign(EffectiveFont());
+  PaintWindow(C);
+}
+
+void TCustomControl::PaintWindow(TCanvas&) { Paint(); }
+
+}  // namespace platform
