@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "ElementFixture.h"
+#include "support/ElementFixture.h"
 
 namespace components_test {
 namespace {

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "ElementFixture.h"
+#include "support/ElementFixture.h"
 
 namespace components_test {
 namespace {

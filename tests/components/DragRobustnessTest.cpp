@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "ElementFixture.h"
+#include "support/ElementFixture.h"
 
 namespace components_test {
 namespace {

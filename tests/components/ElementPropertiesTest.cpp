@@ -2,7 +2,7 @@
 #include <functional>
 #include <string>
 
-#include "ElementFixture.h"
+#include "support/ElementFixture.h"
 
 namespace components_test {
 namespace {

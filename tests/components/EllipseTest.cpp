@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ElementFixture.h"
+#include "support/ElementFixture.h"
 #include "components/kxResizeEllipse.h"
 
 namespace components_test {

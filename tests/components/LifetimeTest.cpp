@@ -3,7 +3,7 @@
 #include <optional>
 #include <stdexcept>
 
-#include "ElementFixture.h"
+#include "support/ElementFixture.h"
 
 namespace components_test {
 namespace {

@@ -2,7 +2,7 @@
 #include <optional>
 #include <string>
 
-#include "ElementFixture.h"
+#include "support/ElementFixture.h"
 #include "platform/Menus.h"
 
 namespace components_test {

@@ -1,7 +1,7 @@
 // Raising and lowering an element together with its adornments and one extra control.
 #include <vector>
 
-#include "ElementFixture.h"
+#include "support/ElementFixture.h"
 
 namespace components_test {
 namespace {

@@ -1,7 +1,7 @@
 // The control model: ownership, parents and stacking, bounds and visibility.
 #include <gtest/gtest.h>
 
-#include "ProbeControls.h"
+#include "support/ProbeControls.h"
 #include "support/Headless.h"
 
 namespace {

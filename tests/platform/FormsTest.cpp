@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Windows.h"
-#include "ProbeControls.h"
+#include "support/ProbeControls.h"
 #include "support/Headless.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "platform/StdCtrls.h"
 #include "platform/Windows.h"
-#include "ProbeControls.h"
+#include "support/ProbeControls.h"
 #include "support/Headless.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "platform/Menus.h"
 #include "platform/Windows.h"
-#include "ProbeControls.h"
+#include "support/ProbeControls.h"
 #include "support/Headless.h"
 
 namespace {
