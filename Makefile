@@ -73,7 +73,7 @@ bench:
 docs:
 	@scripts/bootstrap --docs
 	@echo "make docs: writing the API reference to build-docs/html/index.html"
-	@doxygen docs/Doxyfile
+	@doxygen docs/reference/Doxyfile
 
 clean:
 	rm -rf $(BUILD)
