@@ -2,17 +2,18 @@
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
-# CI turns this on (.ci/run): a compiler warning anywhere fails the build.
-DRAGRESIZE_WARNINGS_AS_ERRORS ?= OFF
+# ON fails the build on any compiler warning; CI sets it (.ci/run). Unset, a build
+# folder keeps what it was configured with (OFF by default).
+DRAGRESIZE_WARNINGS_AS_ERRORS ?=
+WARNINGS_FLAG = $(if $(DRAGRESIZE_WARNINGS_AS_ERRORS),-DDRAGRESIZE_WARNINGS_AS_ERRORS=$(DRAGRESIZE_WARNINGS_AS_ERRORS))
 
 # Build output is one line that says what is being built; compiler diagnostics and
 # errors still show in full. VERBOSE=1 shows everything.
 QUIET := scripts/quiet
 MAKEFLAGS += --no-print-directory
 # CMAKE_FLAGS apply when $(BUILD) is first configured; after that its cache's own
-# settings stand. The warnings switch follows the variable on every run.
-CONFIGURE = cmake -S . -B $(BUILD) $(if $(wildcard $(BUILD)/CMakeCache.txt),,$(CMAKE_FLAGS)) \
-  -DDRAGRESIZE_WARNINGS_AS_ERRORS=$(DRAGRESIZE_WARNINGS_AS_ERRORS)
+# settings stand.
+CONFIGURE = cmake -S . -B $(BUILD) $(if $(wildcard $(BUILD)/CMakeCache.txt),,$(CMAKE_FLAGS)) $(WARNINGS_FLAG)
 
 .PHONY: all build demo test bootstrap clean sanitize bench docs
 
@@ -51,7 +52,7 @@ sanitize: bootstrap
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 	  "-DCMAKE_C_FLAGS=$(SANITIZE_FLAGS)" "-DCMAKE_CXX_FLAGS=$(SANITIZE_FLAGS)" \
 	  "-DCMAKE_EXE_LINKER_FLAGS=$(SANITIZE_FLAGS)" -DDRAGRESIZE_BUILD_FUZZERS=ON \
-	  -DDRAGRESIZE_WARNINGS_AS_ERRORS=$(DRAGRESIZE_WARNINGS_AS_ERRORS) \
+	  $(WARNINGS_FLAG) \
 	  '&&' cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) ctest -L unit --output-on-failure -j $(JOBS)
 	python3 tests/leak/demo_leak_check.py --program $(SANITIZE_BUILD)/app/Project1 \
