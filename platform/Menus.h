@@ -1,4 +1,4 @@
-// Popup menus: TPopupMenu and its items, TMenuItem.
+// Popup menus: TPopupMenu and its items, TMenuItem, and the shortcut helpers.
 //
 // A control's PopupMenu opens on a right click over the control while the menu's
 // AutoPopup is on. An element opens its menu itself, only while it is selected, and
