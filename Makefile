@@ -2,23 +2,36 @@
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# ON fails the build on any compiler warning; CI sets it (.ci/run). Unset, a build
+# folder keeps what it was configured with (OFF by default).
+DRAGRESIZE_WARNINGS_AS_ERRORS ?=
+WARNINGS_FLAG = $(if $(DRAGRESIZE_WARNINGS_AS_ERRORS),-DDRAGRESIZE_WARNINGS_AS_ERRORS=$(DRAGRESIZE_WARNINGS_AS_ERRORS))
 
-.PHONY: all build demo test bootstrap clean sanitize bench
+# Build output is one line that says what is being built; compiler diagnostics and
+# errors still show in full. VERBOSE=1 shows everything.
+QUIET := scripts/quiet
+MAKEFLAGS += --no-print-directory
+# CMAKE_FLAGS apply when $(BUILD) is first configured; after that its cache's own
+# settings stand.
+CONFIGURE = cmake -S . -B $(BUILD) $(if $(wildcard $(BUILD)/CMakeCache.txt),,$(CMAKE_FLAGS)) $(WARNINGS_FLAG)
+
+.PHONY: all build demo test bootstrap clean sanitize bench docs
 
 all: build
 
 bootstrap:
 	@scripts/bootstrap
 
-$(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+# Everything: the libraries, the demo, the examples, the tests and the benchmarks.
+build: bootstrap
+	@$(QUIET) "Building everything in $(BUILD)/" $(CONFIGURE) '&&' cmake --build $(BUILD) -j $(JOBS)
 
-build: bootstrap $(BUILD)/CMakeCache.txt
-	cmake --build $(BUILD) -j $(JOBS)
-
-demo: build
-	@if [ -x $(BUILD)/app/Project1 ]; then $(BUILD)/app/Project1; \
-	else echo "The demo program is not built yet."; fi
+# Only the demo program and the libraries it links.
+demo: bootstrap
+	@$(QUIET) "make demo: building the demo program ($(BUILD)/app/Project1) and the libraries it links" \
+	  $(CONFIGURE) '&&' cmake --build $(BUILD) -j $(JOBS) --target Project1
+	@echo "make demo: starting $(BUILD)/app/Project1"
+	@$(BUILD)/app/Project1
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -34,11 +47,13 @@ SANITIZE_ENV := ASAN_OPTIONS=detect_leaks=1:strict_init_order=1:detect_stack_use
   LSAN_OPTIONS=suppressions=$(CURDIR)/fuzz/lsan.supp:print_suppressions=0
 
 sanitize: bootstrap
-	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug \
+	@$(QUIET) "make sanitize: building everything with clang, ASan and UBSan in $(SANITIZE_BUILD)/" \
+	  cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 	  "-DCMAKE_C_FLAGS=$(SANITIZE_FLAGS)" "-DCMAKE_CXX_FLAGS=$(SANITIZE_FLAGS)" \
-	  "-DCMAKE_EXE_LINKER_FLAGS=$(SANITIZE_FLAGS)" -DDRAGRESIZE_BUILD_FUZZERS=ON
-	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	  "-DCMAKE_EXE_LINKER_FLAGS=$(SANITIZE_FLAGS)" -DDRAGRESIZE_BUILD_FUZZERS=ON \
+	  $(WARNINGS_FLAG) \
+	  '&&' cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) ctest -L unit --output-on-failure -j $(JOBS)
 	python3 tests/leak/demo_leak_check.py --program $(SANITIZE_BUILD)/app/Project1 \
 	  --probe $(SANITIZE_BUILD)/tests/e2e/x11probe --artifacts $(SANITIZE_BUILD)/leak
@@ -49,9 +64,17 @@ sanitize: bootstrap
 # minutes. Not part of `make test`, which only builds our benchmarks.
 bench:
 	@scripts/bootstrap --bench
-	cmake -S . -B build-bench-release -DCMAKE_BUILD_TYPE=Release
-	cmake --build build-bench-release -j $(JOBS) --target dragresize_bench dragresize_memory dragresize_startup
+	@$(QUIET) "make bench: building the benchmarks in build-bench-release/" \
+	  cmake -S . -B build-bench-release -DCMAKE_BUILD_TYPE=Release \
+	  '&&' cmake --build build-bench-release -j $(JOBS) --target dragresize_bench dragresize_memory dragresize_startup
 	python3 bench/run.py --build build-bench-release --jobs $(JOBS)
+
+# `make docs`: the API reference, HTML pages from the header comments, in
+# build-docs/html/ (open build-docs/html/index.html). Any Doxygen warning fails it.
+docs:
+	@scripts/bootstrap --docs
+	@echo "make docs: writing the API reference to build-docs/html/index.html"
+	@doxygen docs/reference/Doxyfile
 
 clean:
 	rm -rf $(BUILD)

@@ -78,7 +78,7 @@ configure_package_config_file(
   INSTALL_DESTINATION ${DRAGRESIZE_INSTALL_CMAKEDIR})
 write_basic_package_version_file(
   ${PROJECT_BINARY_DIR}/DragResizeConfigVersion.cmake
-  VERSION ${PROJECT_VERSION}
+  VERSION ${DRAGRESIZE_PACKAGE_VERSION}
   COMPATIBILITY SameMajorVersion)
 install(FILES
   ${PROJECT_BINARY_DIR}/DragResizeConfig.cmake

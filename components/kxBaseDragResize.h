@@ -28,7 +28,7 @@
 //   InverseDisp      the draw frame follows the element's turning inside out.
 //   GrabHandleSize, GrabBrushColor
 //                    the handles' size and fill. Writes before the first parenting are
-//                    dropped.
+//                    kept; the handles are made with them.
 //   AntiAliasing     a drawing preference that shapes may read.
 //   DrawRect, DrawLeft .. DrawHeight
 //                    the last draw frame; read-only.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <utility>
 
 #include "platform/Backend.h"
@@ -21,6 +22,11 @@ constexpr int32_t kSeparatorHeight = 9;
 constexpr int32_t kTextLeft = 28;       // the caption's left edge (room for a check column)
 constexpr int32_t kTextRight = 32;      // room after the widest caption
 constexpr int32_t kMinWidth = 100;
+constexpr int32_t kShortCutGap = 24;    // between the widest caption and the widest shortcut
+constexpr int32_t kShortCutRight = 16;  // from the shortcuts' right edge to the border
+// The check mark and the radio dot: a 7 by 7 box in the check column, centred on the row.
+constexpr int32_t kMarkLeft = 11;
+constexpr int32_t kMarkSize = 7;
 
 // Posted to the menu's window after a choice: fire the chosen item.
 constexpr UINT UM_MENUCHOSEN = WM_USER + 0x200;
@@ -43,7 +49,64 @@ int32_t Clamp32(int64_t V) { return static_cast<int32_t>(std::clamp<int64_t>(V, 
 
 bool Selectable(const TMenuItem* Item) { return Item->Enabled() && !Item->IsSeparator(); }
 
+// The names ShortCutToText gives keys other than letters, digits and F1 to F12, by
+// virtual key code.
+struct KeyName {
+  uint16_t Key;
+  const char* Name;
+};
+constexpr KeyName kKeyNames[] = {
+    {0x08, "BkSp"}, {0x09, "Tab"},  {0x0D, "Enter"}, {0x1B, "Esc"},   {0x20, "Space"},
+    {0x21, "PgUp"}, {0x22, "PgDn"}, {0x23, "End"},   {0x24, "Home"},  {0x25, "Left"},
+    {0x26, "Up"},   {0x27, "Right"}, {0x28, "Down"}, {0x2D, "Ins"},   {0x2E, "Del"},
+};
+constexpr uint16_t kKeyF1 = 0x70, kKeyF12 = 0x7B;
+
+std::string KeyText(uint16_t Key) {
+  if ((Key >= '0' && Key <= '9') || (Key >= 'A' && Key <= 'Z')) return std::string(1, static_cast<char>(Key));
+  if (Key >= kKeyF1 && Key <= kKeyF12) return "F" + std::to_string(Key - kKeyF1 + 1);
+  for (const KeyName& K : kKeyNames)
+    if (K.Key == Key) return K.Name;
+  return {};
+}
+
+// A tick, three pixels thick, in the mark box whose top-left is (X, Y).
+void DrawCheckMark(TCanvas& C, int32_t X, int32_t Y) {
+  for (int32_t D = 0; D < 3; ++D) {
+    C.MoveTo(X, Y + 2 + D);
+    C.LineTo(X + 2, Y + 4 + D);
+    C.LineTo(X + kMarkSize, Y - 1 + D);
+  }
+}
+
 }  // namespace
+
+TShortCut ShortCut(uint16_t Key, TShiftState Shift) {
+  if (Key > 0xFF) return scNone;
+  TShortCut Result = Key;
+  if (Shift.Contains(ssShift)) Result |= scShift;
+  if (Shift.Contains(ssCtrl)) Result |= scCtrl;
+  if (Shift.Contains(ssAlt)) Result |= scAlt;
+  return Result;
+}
+
+void ShortCutToKey(TShortCut ShortCut, uint16_t& Key, TShiftState& Shift) {
+  Key = ShortCut & 0xFF;
+  Shift = TShiftState();
+  if (ShortCut & scShift) Shift << ssShift;
+  if (ShortCut & scCtrl) Shift << ssCtrl;
+  if (ShortCut & scAlt) Shift << ssAlt;
+}
+
+std::string ShortCutToText(TShortCut ShortCut) {
+  std::string Key = KeyText(ShortCut & 0xFF);
+  if (Key.empty()) return {};
+  std::string Result;
+  if (ShortCut & scShift) Result += "Shift+";
+  if (ShortCut & scCtrl) Result += "Ctrl+";
+  if (ShortCut & scAlt) Result += "Alt+";
+  return Result + Key;
+}
 
 // The menu's top-level window: an undecorated form listing the visible items, one row
 // each. Owned by its menu; hidden, not destroyed, when the menu closes, so that closing
@@ -68,16 +131,25 @@ class TPopupWindow : public TCustomForm {
     Measure.Font().Assign(EffectiveFont());
     int64_t Y = kBorder + kPadY;
     int32_t TextWidth = 0;
+    int32_t ShortCutWidth = 0;
     for (int I = 0; I < FMenu->Count(); ++I) {
       TMenuItem* Item = FMenu->Items(I);
       if (!Item->Visible()) continue;
       const int32_t H = Item->IsSeparator() ? kSeparatorHeight : kItemHeight;
-      if (!Item->IsSeparator()) TextWidth = std::max(TextWidth, Measure.TextWidth(Item->Caption()));
-      FRows.push_back(Row{Item, Clamp32(Y), Clamp32(Y + H)});
+      std::string ShortCutText;
+      if (!Item->IsSeparator()) {
+        TextWidth = std::max(TextWidth, Measure.TextWidth(Item->Caption()));
+        ShortCutText = ShortCutToText(Item->ShortCut());
+        if (!ShortCutText.empty()) ShortCutWidth = std::max(ShortCutWidth, Measure.TextWidth(ShortCutText));
+      }
+      FRows.push_back(Row{Item, Clamp32(Y), Clamp32(Y + H), std::move(ShortCutText)});
       Y += H;
     }
-    FNeeded = TSize{Clamp32(std::max<int64_t>(kMinWidth, int64_t{kTextLeft} + TextWidth + kTextRight)),
-                    Clamp32(Y + kPadY + kBorder)};
+    int64_t Width = std::max<int64_t>(kMinWidth, int64_t{kTextLeft} + TextWidth + kTextRight);
+    // The shortcuts get a column of their own right of the captions.
+    if (ShortCutWidth > 0)
+      Width = std::max(Width, int64_t{kTextLeft} + TextWidth + kShortCutGap + ShortCutWidth + kShortCutRight + kBorder);
+    FNeeded = TSize{Clamp32(Width), Clamp32(Y + kPadY + kBorder)};
     return !FRows.empty();
   }
 
@@ -193,10 +265,27 @@ class TPopupWindow : public TCustomForm {
         C.Brush().SetColor(clHighlight);
         C.FillRect(Cell);
       }
-      C.Font().SetColor(!Row.Item->Enabled() ? clGrayText : Hot ? clHighlightText : clMenuText);
+      const TColor Ink = !Row.Item->Enabled() ? clGrayText : Hot ? clHighlightText : clMenuText;
+      if (Row.Item->Checked()) {
+        const int32_t MarkTop = Row.Top + (kItemHeight - kMarkSize) / 2;
+        C.Pen().SetColor(Ink);
+        C.Pen().SetWidth(1);
+        if (Row.Item->RadioItem()) {
+          C.Brush().SetStyle(bsSolid);
+          C.Brush().SetColor(Ink);
+          C.Ellipse(kMarkLeft, MarkTop, kMarkLeft + kMarkSize, MarkTop + kMarkSize);
+        } else {
+          DrawCheckMark(C, kMarkLeft, MarkTop);
+        }
+      }
+      C.Font().SetColor(Ink);
       C.Brush().SetStyle(bsClear);
       const TSize E = C.TextExtent(Row.Item->Caption());
       C.TextRect(Cell, kTextLeft, Row.Top + (kItemHeight - E.cy) / 2, Row.Item->Caption());
+      if (!Row.ShortCutText.empty()) {
+        const TSize S = C.TextExtent(Row.ShortCutText);
+        C.TextRect(Cell, Cell.Right - kShortCutRight - S.cx, Row.Top + (kItemHeight - S.cy) / 2, Row.ShortCutText);
+      }
     }
   }
 
@@ -205,6 +294,7 @@ class TPopupWindow : public TCustomForm {
     TMenuItem* Item;
     int32_t Top;
     int32_t Bottom;
+    std::string ShortCutText;  // as laid out; empty for none
   };
 
   TRect RowRect(int I) const {
@@ -232,6 +322,32 @@ void TMenuItem::Click() {
   if (FEnabled && FOnClick) FOnClick(this);
 }
 
+void TMenuItem::SetChecked(bool V) {
+  if (V == FChecked) return;
+  FChecked = V;
+  if (FChecked && FRadioItem) TurnSiblingsOff();
+}
+
+void TMenuItem::SetRadioItem(bool V) {
+  if (V == FRadioItem) return;
+  FRadioItem = V;
+  if (FChecked && FRadioItem) TurnSiblingsOff();
+}
+
+void TMenuItem::SetGroupIndex(uint8_t V) {
+  if (V == FGroupIndex) return;
+  FGroupIndex = V;
+  if (FChecked && FRadioItem) TurnSiblingsOff();
+}
+
+void TMenuItem::TurnSiblingsOff() {
+  if (!FMenu) return;
+  for (int I = 0; I < FMenu->Count(); ++I) {
+    TMenuItem* Item = FMenu->Items(I);
+    if (Item != this && Item->FRadioItem && Item->FGroupIndex == FGroupIndex) Item->FChecked = false;
+  }
+}
+
 // ---------------------------------------------------------------------------------
 // TPopupMenu
 
@@ -257,6 +373,7 @@ void TPopupMenu::SetPopupComponent(TComponent* C) {
 
 TMenuItem* TPopupMenu::Add(const std::string& Caption, TNotifyEvent OnClick) {
   auto* Item = new TMenuItem(this);
+  Item->FMenu = this;
   Item->SetCaption(Caption);
   Item->SetOnClick(std::move(OnClick));
   FItems.push_back(Item);

@@ -21,9 +21,6 @@ void THostWindow::FormCreate(TObject* /*Sender*/) {
   // The element menu acts on whichever element asked for it last. The element opens it
   // itself, and only while selected.
   FElementMenu = new TPopupMenu(this);
-  FElementMenu->SetOnPopup([this](TObject*) {
-    if (TkxBaseDragResize* E = MenuTarget()) Log("menu " + E->Name());
-  });
   FElementMenu->Add("Bring to front", [this](TObject*) {
     if (TkxBaseDragResize* E = MenuTarget()) {
       E->BringToFront();
@@ -39,16 +36,24 @@ void THostWindow::FormCreate(TObject* /*Sender*/) {
     }
   });
   FElementMenu->Add("-");
-  FElementMenu->Add("Move only", [this](TObject*) {
+  TMenuItem* MoveOnly = FElementMenu->Add("Move only", [this](TObject*) {
     if (TkxBaseDragResize* E = MenuTarget()) {
       E->SetMoveOnly(!E->MoveOnly());
       Log("moveonly " + E->Name() + (E->MoveOnly() ? " on" : " off"));
     }
   });
-  FElementMenu->Add("Corners only", [this](TObject*) {
+  TMenuItem* CornersOnly = FElementMenu->Add("Corners only", [this](TObject*) {
     if (TkxBaseDragResize* E = MenuTarget()) {
       E->SetGrabCornerOnly(!E->GrabCornerOnly());
       Log("corners " + E->Name() + (E->GrabCornerOnly() ? " on" : " off"));
+    }
+  });
+  // The toggles show the modes of the element the menu opens for.
+  FElementMenu->SetOnPopup([this, MoveOnly, CornersOnly](TObject*) {
+    if (TkxBaseDragResize* E = MenuTarget()) {
+      MoveOnly->SetChecked(E->MoveOnly());
+      CornersOnly->SetChecked(E->GrabCornerOnly());
+      Log("menu " + E->Name());
     }
   });
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """The example host program DragResizeHost (examples/host) in a real window under Xvfb:
 its parenting log, the grab modes, a move-only and a display-only element, the element
-menu with BringToFront and SendToBack, the window's own menu that adds elements, its own
-shape drawn mirrored, and a clean exit.
+menu with BringToFront and SendToBack and its toggles checked by the element's modes,
+the window's own menu that adds elements, its own shape drawn mirrored, and a clean exit.
 
 The host prints one line per event (examples/host/HostWindow.h); the tests wait for
 those lines and check the screen. No window manager: the client area sits where the
@@ -219,6 +219,39 @@ def the_element_menu_brings_to_front_and_sends_to_back(ctx):
     m = h.proc.wait_line(r"^order (.*)$")
     check(m.group(1).split() == ["Ellipse1", "Ellipse2", "Flag1", "Flag2", "Flag3"], "order after lowering: %s" % m.group(1))
     h.press_on("Ellipse2", *OVERLAP)
+
+
+@suite.test
+def the_element_menus_toggles_show_the_elements_modes(ctx):
+    h = Host(ctx)
+    # Rows of the element menu: two items, a 9-pixel separator, "Move only", "Corners only".
+    toggle_top = {"moveonly": MENU_TOP + 2 * MENU_ROW + 9, "corners": MENU_TOP + 3 * MENU_ROW + 9}
+
+    def open_menu(x, y):
+        h.click(x, y, button=3)
+        h.proc.wait_line(r"^menu Flag1$")
+        sx, sy = h.screen(x, y)
+
+        def face_shown():
+            img = ctx.screenshot()
+            return img if img.count(sx + 4, sy + 4, 90, 40, is_menu_face) > 1500 else None
+        return sx, sy, ctx.wait_until(face_shown, what="the element menu open")
+
+    def marks(sx, sy, img):
+        # The check column's 7-by-7 mark box of each toggle's row, counted in black.
+        return {k: img.count(sx + 11, sy + top + 7, 7, 7, is_black) for k, top in toggle_top.items()}
+
+    h.press_on("Flag1", 345, 130)                     # Flag1 is corners only
+    sx, sy, img = open_menu(345, 130)
+    m = marks(sx, sy, img)
+    ctx.screenshot("host-menu-checked")
+    check(m["corners"] >= 10 and m["moveonly"] == 0, "marks of Flag1's toggles: %s" % m)
+    ctx.move(sx + 40, sy + toggle_top["corners"] + MENU_ROW // 2)
+    ctx.click()
+    h.proc.wait_line(r"^corners Flag1 off$")
+    sx, sy, img = open_menu(345, 130)
+    m = marks(sx, sy, img)
+    check(m["corners"] == 0 and m["moveonly"] == 0, "marks after turning corners off: %s" % m)
 
 
 @suite.test

@@ -2,10 +2,13 @@
 # would, and runs what it built. cmake -P with:
 #   MODE        package: install BUILD_DIR into a fresh prefix, then use it through
 #               find_package and through pkg-config;
-#               subproject: add the source tree with add_subdirectory
+#               subproject: add the source tree with add_subdirectory;
+#               example: install BUILD_DIR into a fresh prefix and build the example
+#               host (examples/host) on its own against it
 #   WORK_DIR    scratch folder, emptied first
 #   BUILD_DIR   this build (package) / SOURCE_DIR the source tree (both modes)
 #   CONFIG, GENERATOR, CXX, CXX_FLAGS, LINKER_FLAGS   as the build was configured
+#   VERSION     the version the installed package and its pkg-config files must carry
 cmake_minimum_required(VERSION 3.21)
 
 foreach(var MODE WORK_DIR SOURCE_DIR GENERATOR CXX)
@@ -31,14 +34,19 @@ function(run what)
   set(run_output "${out}" PARENT_SCOPE)
 endfunction()
 
-function(configure_and_build dir)
-  run("configure the consumer in ${dir}"
-    ${CMAKE_COMMAND} -S ${SOURCE_DIR}/tests/install/consumer -B ${dir} -G ${GENERATOR}
+# Configures and builds the project in SOURCE_DIR/<project> into dir.
+function(configure_and_build_project project dir)
+  run("configure ${project} in ${dir}"
+    ${CMAKE_COMMAND} -S ${SOURCE_DIR}/${project} -B ${dir} -G ${GENERATOR}
       -DCMAKE_BUILD_TYPE=${CONFIG} -DCMAKE_CXX_COMPILER=${CXX}
       "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${LINKER_FLAGS}"
       -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF ${ARGN})
   cmake_host_system_information(RESULT jobs QUERY NUMBER_OF_LOGICAL_CORES)
-  run("build the consumer" ${CMAKE_COMMAND} --build ${dir} --config ${CONFIG} --parallel ${jobs})
+  run("build ${project}" ${CMAKE_COMMAND} --build ${dir} --config ${CONFIG} --parallel ${jobs})
+endfunction()
+
+function(configure_and_build dir)
+  configure_and_build_project(tests/install/consumer ${dir} ${ARGN})
 endfunction()
 
 function(find_program_in dir name out_var)
@@ -66,15 +74,24 @@ if(MODE STREQUAL "subproject")
   run_checks(${WORK_DIR}/build)
   return()
 endif()
-if(NOT MODE STREQUAL "package")
-  message(FATAL_ERROR "RunConsumer.cmake: MODE is package or subproject, not '${MODE}'")
+if(NOT MODE STREQUAL "package" AND NOT MODE STREQUAL "example")
+  message(FATAL_ERROR "RunConsumer.cmake: MODE is package, subproject or example, not '${MODE}'")
 endif()
 if(NOT BUILD_DIR)
-  message(FATAL_ERROR "RunConsumer.cmake: -DBUILD_DIR=... is required for MODE=package")
+  message(FATAL_ERROR "RunConsumer.cmake: -DBUILD_DIR=... is required for MODE=${MODE}")
 endif()
 
 set(prefix ${WORK_DIR}/prefix)
 run("install into ${prefix}" ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix} --config ${CONFIG})
+
+if(MODE STREQUAL "example")
+  # The example host as a program of its own: its own project, DragResize found in the
+  # prefix. It opens a real window, so it is only built here; tests/e2e runs it.
+  configure_and_build_project(examples/host ${WORK_DIR}/host -DCMAKE_PREFIX_PATH=${prefix})
+  find_program_in(${WORK_DIR}/host DragResizeHost host_program)
+  message(STATUS "built ${host_program}")
+  return()
+endif()
 
 # The installed files must stand on their own: nothing may point back into the trees
 # they came from.
@@ -88,6 +105,23 @@ foreach(file IN LISTS metadata)
     endif()
   endforeach()
 endforeach()
+
+# The package and the pkg-config modules carry the three-part version.
+if(NOT VERSION MATCHES "^[0-9]+\\.[0-9]+\\.[0-9]+$")
+  message(FATAL_ERROR "the package version '${VERSION}' is not of three parts")
+endif()
+function(check_package_version)
+  file(GLOB_RECURSE version_file ${prefix}/DragResizeConfigVersion.cmake)
+  if(NOT version_file)
+    message(FATAL_ERROR "no DragResizeConfigVersion.cmake under ${prefix}")
+  endif()
+  set(PACKAGE_FIND_VERSION ${VERSION})
+  include(${version_file})
+  if(NOT PACKAGE_VERSION STREQUAL VERSION OR NOT PACKAGE_VERSION_EXACT)
+    message(FATAL_ERROR "${version_file} says version ${PACKAGE_VERSION}, not ${VERSION}")
+  endif()
+endfunction()
+check_package_version()
 
 # Through find_package.
 configure_and_build(${WORK_DIR}/cmake -DCMAKE_PREFIX_PATH=${prefix})
@@ -105,6 +139,13 @@ else()
   set(ENV{PKG_CONFIG_PATH} "${pc_dir}")
 endif()
 find_program(PKG_CONFIG_EXECUTABLE NAMES pkg-config pkgconf REQUIRED)
+foreach(module dragresize dragresize-sdl)
+  run("pkg-config --modversion ${module}" ${PKG_CONFIG_EXECUTABLE} --modversion ${module})
+  string(STRIP "${run_output}" module_version)
+  if(NOT module_version STREQUAL VERSION)
+    message(FATAL_ERROR "pkg-config says ${module} is version ${module_version}, not ${VERSION}")
+  endif()
+endforeach()
 separate_arguments(cxx_flags UNIX_COMMAND "${CXX_FLAGS}")
 separate_arguments(linker_flags UNIX_COMMAND "${LINKER_FLAGS}")
 foreach(check host_check:dragresize sdl_check:dragresize-sdl)

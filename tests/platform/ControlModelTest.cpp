@@ -1,6 +1,8 @@
 // The control model: ownership, parents and stacking, bounds and visibility.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "support/ProbeControls.h"
 #include "support/Headless.h"
 
@@ -15,14 +17,16 @@ class TTracked : public TComponent {
  public:
   TTracked(TComponent* Owner, std::string Name, Log* L) : TComponent(Owner), FName(std::move(Name)), FLog(L) {}
   ~TTracked() override { FLog->push_back("~" + FName); }
-  std::vector<std::pair<TOperation, TComponent*>> Notes;
+  // Addresses, not pointers: a note may name a component that is gone by the time the
+  // notes are read.
+  std::vector<std::pair<TOperation, std::uintptr_t>> Notes;
 
  protected:
   // The insert notice comes while the new component is still being built: only its
   // address may be used.
   void Notification(TComponent* C, TOperation Op) override {
     TComponent::Notification(C, Op);
-    Notes.emplace_back(Op, C);
+    Notes.emplace_back(Op, reinterpret_cast<std::uintptr_t>(C));
   }
 
  private:
@@ -46,10 +50,10 @@ TEST(Ownership, ComponentDestroyedElsewhereLeavesItsOwnerAndTellsIt) {
   Log L;
   TTracked Root(nullptr, "root", &L);
   auto* A = new TTracked(&Root, "a", &L);
-  TComponent* Was = A;
+  const auto Was = reinterpret_cast<std::uintptr_t>(static_cast<TComponent*>(A));
   delete A;
   EXPECT_EQ(Root.ComponentCount(), 0);
-  const std::vector<std::pair<TOperation, TComponent*>> Expected{{opInsert, Was}, {opRemove, Was}};
+  const std::vector<std::pair<TOperation, std::uintptr_t>> Expected{{opInsert, Was}, {opRemove, Was}};
   EXPECT_EQ(Root.Notes, Expected);
 }
 

@@ -192,7 +192,7 @@ TEST_F(RoutingTest, HoverEntersAndLeaves) {
 }
 
 TEST_F(RoutingTest, ControlDestroyedWhileCapturedReleasesTheCapture) {
-  A->SetOnMouseDown([this](TObject*, TMouseButton, TShiftState, int32_t, int32_t) {});
+  A->SetOnMouseDown([](TObject*, TMouseButton, TShiftState, int32_t, int32_t) {});
   Press(15, 25);
   ASSERT_EQ(Form->CaptureControl(), A);
   delete A;
