@@ -353,7 +353,7 @@ def targets(results, memory, demo):
         o, q = case(name, "ours"), case(ref_name, ref_who)
         a, b = get(o, key), get(q, ref_key)
         r = ratio(a, b)
-        rows.append([label, fmt_us(a), fmt_us(b), "-" if r is None else f"{r:.2f}", f"<= {limit}",
+        rows.append([label, fmt_us(a), fmt_us(b), "-" if r is None else f"{r:.3f}", f"<= {limit}",
                      verdict(r, limit)])
 
     for layout in ("scattered", "stacked"):
