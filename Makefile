@@ -60,14 +60,18 @@ sanitize: bootstrap
 	$(SANITIZE_ENV) fuzz/run $(SANITIZE_BUILD) $(FUZZ_SECONDS)
 
 # `make bench`: our benchmarks and the Qt Graphics View peer (installed by the bootstrap
-# when missing), built in release mode and run alternately; prints one table. Takes
-# minutes. Not part of `make test`, which only builds our benchmarks.
+# when missing), built in release mode and run alternately, headless and in real windows
+# on a private Xvfb; prints the tables and the targets, and redraws docs/images/bench.png.
+# Takes minutes. Not part of `make test`, which only builds our benchmarks. At most 8
+# build jobs: the machine is shared while the figures are taken.
+BENCH_JOBS ?= $(shell n=$$(nproc); [ $$n -gt 8 ] && n=8; echo $$n)
 bench:
 	@scripts/bootstrap --bench
 	@$(QUIET) "make bench: building the benchmarks in build-bench-release/" \
 	  cmake -S . -B build-bench-release -DCMAKE_BUILD_TYPE=Release \
-	  '&&' cmake --build build-bench-release -j $(JOBS) --target dragresize_bench dragresize_memory dragresize_startup
-	python3 bench/run.py --build build-bench-release --jobs $(JOBS)
+	  '&&' cmake --build build-bench-release -j $(BENCH_JOBS) --target dragresize_bench dragresize_memory \
+	  dragresize_startup dragresize_window dragresize_first_frame Project1
+	python3 bench/run.py --build build-bench-release --jobs $(BENCH_JOBS)
 
 # `make docs`: the API reference, HTML pages from the header comments, in
 # build-docs/html/ (open build-docs/html/index.html). Any Doxygen warning fails it.

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "PixelFloor.h"
 #include "Scene.h"
 #include "common/BenchArgs.h"
 #include "common/Layout.h"
@@ -70,7 +71,10 @@ void Drag(benchmark::State& State, ELayout L, int N) {
       State.SkipWithError("the drag did not move the topmost ellipse");
       return;
     }
-    Scene.Release(X0 + Dx, Y0);
+    // A gesture stopped early on an odd step leaves the shape a pixel right; the next
+    // press is at the same point, so the shape must be back where it began.
+    if (Dx != 0) Scene.Move(X0, Y0);
+    Scene.Release(X0, Y0);
     State.SetIterationTime(Gesture / 1e6);
     if (Failed(State, Scene)) return;
   }
@@ -157,6 +161,12 @@ void RegisterAll() {
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
       }
+  for (int N : {1000, 10000})
+    benchmark::RegisterBenchmark(CaseName("floor", ELayout::Stacked, N).c_str(),
+                                 [=](benchmark::State& St) { bench::PixelFloor(St, N); })
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace

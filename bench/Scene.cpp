@@ -6,6 +6,31 @@ using namespace platform;
 using benchscene::kPanelHeight;
 using benchscene::kPanelWidth;
 
+TPanel* MakeStage(TForm* Form) {
+  Form->SetPosition(poDesigned);
+  Form->SetLeft(100);
+  Form->SetTop(50);
+  Form->SetClientWidth(kPanelWidth);
+  Form->SetClientHeight(kPanelHeight);
+  auto* Panel = new TPanel(Form);
+  Panel->SetParent(Form);
+  Panel->SetBounds(0, 0, kPanelWidth, kPanelHeight);
+  return Panel;
+}
+
+void AddEllipses(TForm* Form, TPanel* Panel, const std::vector<benchscene::TPos>& P,
+                 std::vector<components::TkxResizeEllipse*>& Out) {
+  Out.reserve(Out.size() + P.size());
+  for (const benchscene::TPos& Q : P) {
+    // As the demo's button does; it leaves the ellipse at 0, 0, 100 by 100.
+    auto* E = new components::TkxResizeEllipse(Form);
+    E->SetParent(Panel);
+    E->SetInverseDisp(true);
+    if (Q.X != 0 || Q.Y != 0) E->SetBounds(Q.X, Q.Y, E->Width(), E->Height());
+    Out.push_back(E);
+  }
+}
+
 TScene::TScene() {
   auto B = std::make_unique<HeadlessBackend>(TSize{1920, 1080});
   FBackend = B.get();
@@ -14,14 +39,7 @@ TScene::TScene() {
     if (FFirstException.empty()) FFirstException = E.what();
   });
   FForm = new TForm(nullptr);
-  FForm->SetPosition(poDesigned);
-  FForm->SetLeft(100);
-  FForm->SetTop(50);
-  FForm->SetClientWidth(kPanelWidth);
-  FForm->SetClientHeight(kPanelHeight);
-  FPanel = new TPanel(FForm);
-  FPanel->SetParent(FForm);
-  FPanel->SetBounds(0, 0, kPanelWidth, kPanelHeight);
+  FPanel = MakeStage(FForm);
   FForm->Show();
   Frame();
 }
@@ -32,17 +50,7 @@ TScene::~TScene() {
   Application->SetBackend(nullptr);
 }
 
-void TScene::AddEllipses(const std::vector<benchscene::TPos>& P) {
-  FEllipses.reserve(FEllipses.size() + P.size());
-  for (const benchscene::TPos& Q : P) {
-    // As the demo's button does; it leaves the ellipse at 0, 0, 100 by 100.
-    auto* E = new components::TkxResizeEllipse(FForm);
-    E->SetParent(FPanel);
-    E->SetInverseDisp(true);
-    if (Q.X != 0 || Q.Y != 0) E->SetBounds(Q.X, Q.Y, E->Width(), E->Height());
-    FEllipses.push_back(E);
-  }
-}
+void TScene::AddEllipses(const std::vector<benchscene::TPos>& P) { bench::AddEllipses(FForm, FPanel, P, FEllipses); }
 
 void TScene::Press(int32_t X, int32_t Y) {
   FBackend->MouseMove(FForm->Window(), {X, Y});

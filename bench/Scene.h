@@ -14,6 +14,14 @@
 
 namespace bench {
 
+// The stage every scene of ours is built on, on any backend: Form placed at 100, 50 with
+// a client area of 623 by 366, and the panel that fills it. Returns the panel.
+platform::TPanel* MakeStage(platform::TForm* Form);
+// Creates ellipses on Panel as the demo's button does (owner Form), then places them at
+// P; appends them to Out in creation order.
+void AddEllipses(platform::TForm* Form, platform::TPanel* Panel, const std::vector<benchscene::TPos>& P,
+                 std::vector<components::TkxResizeEllipse*>& Out);
+
 class TScene {
  public:
   // Takes over the application's backend for its lifetime; exceptions that reach the
@@ -37,6 +45,8 @@ class TScene {
   components::TkxResizeEllipse* Topmost() const { return FEllipses.empty() ? nullptr : FEllipses.back(); }
   size_t Count() const { return FEllipses.size(); }
   platform::TPanel* Panel() const { return FPanel; }
+  platform::HeadlessBackend& Backend() const { return *FBackend; }
+  platform::WindowId Window() const { return FForm->Window(); }
   // The first exception the dispatch caught, or empty.
   const std::string& FirstException() const { return FFirstException; }
 

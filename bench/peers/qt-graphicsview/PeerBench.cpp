@@ -65,7 +65,10 @@ void Drag(benchmark::State& State, ELayout L, int N, bool UseIndex) {
       State.SkipWithError("the drag did not move the topmost item");
       return;
     }
-    Scene.Release(X0 + Dx, Y0);
+    // A gesture stopped early on an odd step leaves the item a pixel right; the next
+    // press is at the same point, so the item must be back where it began.
+    if (Dx != 0) Scene.Move(X0, Y0);
+    Scene.Release(X0, Y0);
     State.SetIterationTime(Gesture / 1e6);
   }
   Report(State, Steps);

@@ -16,6 +16,7 @@ using namespace benchscene;
 void TCountingView::paintEvent(QPaintEvent* Event) {
   QGraphicsView::paintEvent(Event);
   ++FPaints;
+  if (FOnPainted) FOnPainted(Event);
 }
 
 TPeerScene::TPeerScene(bool UseIndex) : FScene(std::make_unique<QGraphicsScene>()) {

@@ -6,6 +6,7 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -17,12 +18,15 @@ class TCountingView : public QGraphicsView {
  public:
   using QGraphicsView::QGraphicsView;
   int Paints() const { return FPaints; }
+  // Called after each paint of the viewport, with its event.
+  void SetOnPainted(std::function<void(const QPaintEvent*)> F) { FOnPainted = std::move(F); }
 
  protected:
   void paintEvent(QPaintEvent* Event) override;
 
  private:
   int FPaints = 0;
+  std::function<void(const QPaintEvent*)> FOnPainted;
 };
 
 class TPeerScene {
@@ -49,6 +53,7 @@ class TPeerScene {
   // Runs the event loop until the view has painted once more (or nothing is pending).
   void WaitForPaint();
   int Paints() const { return FView->Paints(); }
+  TCountingView* View() const { return FView.get(); }
 
  private:
   void Send(QEvent::Type Type, int X, int Y, Qt::MouseButton Button, Qt::MouseButtons Buttons);
