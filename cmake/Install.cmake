@@ -1,6 +1,7 @@
 # Install and export rules: `cmake --install` lays out
 #   include/DragResize/platform/...  include/DragResize/components/...
-#   lib/libdragresize_platform.a, lib/libdragresize_components.a (lib/libdragresize_platform_sdl.a)
+#   lib/libdragresize_platform.a, lib/libdragresize_platform_headless.a,
+#   lib/libdragresize_components.a (lib/libdragresize_platform_sdl.a)
 #   lib/cmake/DragResize/   DragResizeConfig.cmake, its version file and the exported targets
 #   lib/pkgconfig/          dragresize.pc (dragresize-sdl.pc)
 #   share/DragResize/fonts.conf
@@ -16,13 +17,13 @@ include(CMakePackageConfigHelpers)
 option(DRAGRESIZE_INSTALL "Generate the install and export rules" ${PROJECT_IS_TOP_LEVEL})
 
 # The headers use C++20; a consumer that links the targets compiles in it too.
-foreach(target platform components)
+foreach(target platform platform_headless components)
   target_compile_features(${target} PUBLIC cxx_std_20)
 endforeach()
 
 # Library files carry the project's prefix: a bare libplatform.a in a shared lib/ folder
 # would collide with other packages.
-set(_dragresize_targets platform components)
+set(_dragresize_targets platform platform_headless components)
 if(TARGET platform_sdl)
   list(APPEND _dragresize_targets platform_sdl)
 endif()
