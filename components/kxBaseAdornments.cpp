@@ -3,20 +3,9 @@
 #include <exception>
 #include <stdexcept>
 
-#include "components/kxBaseDragResize.h"
-
 namespace components {
 
 using namespace platform;
-
-namespace {
-
-TkxBaseDragResize* RequireElement(TkxBaseDragResize* AOwner) {
-  if (!AOwner) throw std::invalid_argument("TkxBaseGrabHandle needs the element that owns it");
-  return AOwner;
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------------------------
 // TkxBaseRubberBand
@@ -30,12 +19,12 @@ TkxBaseRubberBand::TkxBaseRubberBand(TComponent* AOwner) : TShape(AOwner) {
 
 TkxBaseRubberBand::~TkxBaseRubberBand() {
   // Let the element forget the band while both are still whole.
-  if (auto* E = dynamic_cast<TkxBaseDragResize*>(Owner())) E->ForgetAdornment(this);
+  if (auto* E = dynamic_cast<TAdornmentOwner*>(Owner())) E->AdornmentGone(this);
 }
 
 void TkxBaseRubberBand::VisibleChanging() {
   TShape::VisibleChanging();
-  if (auto* E = dynamic_cast<TkxBaseDragResize*>(Owner())) E->FAdornmentsHidden = false;
+  if (auto* E = dynamic_cast<TAdornmentOwner*>(Owner())) E->AdornmentVisibilityChanged();
 }
 
 void TkxBaseRubberBand::WndProc(TMessage& Message) {
@@ -49,8 +38,9 @@ void TkxBaseRubberBand::WndProc(TMessage& Message) {
 // ---------------------------------------------------------------------------------
 // TkxBaseGrabHandle
 
-TkxBaseGrabHandle::TkxBaseGrabHandle(TkxBaseDragResize* AOwner)
-    : TShape(RequireElement(AOwner)), FResizeBase(AOwner) {
+TkxBaseGrabHandle::TkxBaseGrabHandle(TComponent* AOwner, TAdornmentOwner* AElement)
+    : TShape(AOwner), FElement(AElement) {
+  if (!AOwner || !AElement) throw std::invalid_argument("TkxBaseGrabHandle needs the element that owns it");
   Brush().SetStyle(bsSolid);
   Brush().SetColor(clWhite);
   Pen().SetColor(clBlack);
@@ -59,12 +49,11 @@ TkxBaseGrabHandle::TkxBaseGrabHandle(TkxBaseDragResize* AOwner)
 }
 
 TkxBaseGrabHandle::~TkxBaseGrabHandle() {
-  if (FResizeBase) FResizeBase->ForgetAdornment(this);
+  if (FElement) FElement->AdornmentGone(this);
 }
 
 void TkxBaseGrabHandle::WndProc(TMessage& Message) {
-  if (Message.Msg == CM_HITTEST && FResizeBase &&
-      (FResizeBase->FMousethrough || FResizeBase->FExitMouseEvent)) {
+  if (Message.Msg == CM_HITTEST && FElement && FElement->HandlesLetMouseThrough()) {
     Message.Result = 0;
     return;
   }
@@ -73,35 +62,19 @@ void TkxBaseGrabHandle::WndProc(TMessage& Message) {
 
 void TkxBaseGrabHandle::VisibleChanging() {
   TShape::VisibleChanging();
-  if (FResizeBase) FResizeBase->FAdornmentsHidden = false;
+  if (FElement) FElement->AdornmentVisibilityChanged();
 }
 
 void TkxBaseGrabHandle::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
   const TControlWatch Self(this);
   TShape::MouseDown(Button, Shift, X, Y);
-  if (!Self.Alive() || !FResizeBase || !FResizeBase->FSelected) return;
-  const TPoint P = ClientToParent(TPoint{X, Y});
-  // The element is told which handle the press comes from: on a small element the grab
-  // rectangles overlap, and the handle the user pressed must be the one that resizes.
-  TkxBaseDragResize* E = FResizeBase;
-  const TControlWatch Element(E);
-  const int8_t Outer = E->FPassingHandle;
-  E->FPassingHandle = FHandleIndex;
-  try {
-    E->MouseDown(Button, Shift, P.X, P.Y);
-  } catch (...) {
-    if (Element.Alive()) E->FPassingHandle = Outer;
-    throw;
-  }
-  if (Element.Alive()) E->FPassingHandle = Outer;
+  if (Self.Alive() && FElement) FElement->HandlePressed(FHandleIndex, Button, Shift, ClientToParent(TPoint{X, Y}));
 }
 
 void TkxBaseGrabHandle::MouseMove(TShiftState Shift, int32_t X, int32_t Y) {
   const TControlWatch Self(this);
   TShape::MouseMove(Shift, X, Y);
-  if (!Self.Alive() || !FResizeBase || !FResizeBase->FSelected) return;
-  const TPoint P = ClientToParent(TPoint{X, Y});
-  FResizeBase->MouseMove(Shift, P.X, P.Y);
+  if (Self.Alive() && FElement) FElement->HandleMoved(Shift, ClientToParent(TPoint{X, Y}));
 }
 
 void TkxBaseGrabHandle::MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
@@ -114,12 +87,7 @@ void TkxBaseGrabHandle::MouseUp(TMouseButton Button, TShiftState Shift, int32_t 
   } catch (...) {
     Thrown = std::current_exception();
   }
-  // A release also reaches an element deselected during its drag (by Selected or
-  // DispOnly), so the operation it started ends and the pointer is freed.
-  if (Self.Alive() && FResizeBase && (FResizeBase->FSelected || FResizeBase->FOperateMouse)) {
-    const TPoint P = ClientToParent(TPoint{X, Y});
-    FResizeBase->MouseUp(Button, Shift, P.X, P.Y);
-  }
+  if (Self.Alive() && FElement) FElement->HandleReleased(Button, Shift, ClientToParent(TPoint{X, Y}));
   if (Thrown) std::rethrow_exception(Thrown);
 }
 

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "platform/Classes.h"
+
 #include "platform/ExtCtrls.h"
 #include "platform/Messages.h"
 #include "platform/Types.h"
@@ -13,6 +15,29 @@
 namespace components {
 
 class TkxBaseDragResize;
+
+// What an adornment asks of the element it belongs to, and all it asks; the element
+// implements it.
+class TAdornmentOwner {
+ public:
+  // The adornment is being destroyed (its container may destroy it before the
+  // element): forget it.
+  virtual void AdornmentGone(const platform::TComponent* Adornment) = 0;
+  // An adornment was shown or hidden.
+  virtual void AdornmentVisibilityChanged() = 0;
+  // While true the handles let the mouse through to what lies below them.
+  virtual bool HandlesLetMouseThrough() const = 0;
+  // Handle Index passes on its press, move or release, the point in parent
+  // coordinates. The element takes what it takes (a press and a move only while it is
+  // selected, a release also while its operation runs).
+  virtual void HandlePressed(int32_t Index, platform::TMouseButton Button, platform::TShiftState Shift,
+                             platform::TPoint P) = 0;
+  virtual void HandleMoved(platform::TShiftState Shift, platform::TPoint P) = 0;
+  virtual void HandleReleased(platform::TMouseButton Button, platform::TShiftState Shift, platform::TPoint P) = 0;
+
+ protected:
+  ~TAdornmentOwner() = default;
+};
 
 // The dotted selection frame. It never answers the hit test, so the mouse and the
 // pointer shape belong to whatever lies below it.
@@ -29,11 +54,12 @@ class TkxBaseRubberBand : public platform::TShape {
 };
 
 // A square grab handle. While its element is selected it passes its press, move and
-// release on to the element's mouse hooks, with the point in parent coordinates.
+// release on to the element's mouse hooks, with the point in parent coordinates, and
+// says which handle it is.
 class TkxBaseGrabHandle : public platform::TShape {
  public:
   // AOwner is the element the handle belongs to; it owns the handle. Null is refused
-  // with std::invalid_argument.
+  // with std::invalid_argument. (Defined with the element, in kxBaseDragResize.h.)
   explicit TkxBaseGrabHandle(TkxBaseDragResize* AOwner);
   ~TkxBaseGrabHandle() override;
   const char* ClassName() const override { return "TkxBaseGrabHandle"; }
@@ -48,8 +74,10 @@ class TkxBaseGrabHandle : public platform::TShape {
 
  private:
   friend class TkxBaseDragResize;
-  TkxBaseDragResize* FResizeBase;  // not owned; cleared if the element lets go of the handle
-  int8_t FHandleIndex = -1;        // which of the element's eight it is
+  TkxBaseGrabHandle(platform::TComponent* AOwner, TAdornmentOwner* AElement);
+
+  TAdornmentOwner* FElement;  // not owned; cleared if the element lets go of the handle
+  int8_t FHandleIndex = -1;   // which of the element's eight it is
 };
 
 }  // namespace components

@@ -59,7 +59,7 @@ void TkxBaseDragResize::ForgetAdornment(const TComponent* AComponent) {
   if (FRubberBand && static_cast<const TComponent*>(FRubberBand) == AComponent) FRubberBand = nullptr;
   for (TkxBaseGrabHandle*& H : FGrabHandle)
     if (H && static_cast<const TComponent*>(H) == AComponent) {
-      H->FResizeBase = nullptr;
+      H->FElement = nullptr;
       H = nullptr;
     }
 }

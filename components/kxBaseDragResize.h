@@ -59,7 +59,7 @@ inline constexpr platform::UINT WM_DRAGRESIZE_PARENTED = platform::WM_APP + 10;
 // creates or draws on one; it exists so that the signature can carry it.
 class TGPBitmap {};
 
-class TkxBaseDragResize : public platform::TGraphicControl {
+class TkxBaseDragResize : public platform::TGraphicControl, public TAdornmentOwner {
  public:
   explicit TkxBaseDragResize(platform::TComponent* AOwner);
   // Destroys the adornments while the element is still whole, and frees the pointer
@@ -130,13 +130,19 @@ class TkxBaseDragResize : public platform::TGraphicControl {
   void Notification(platform::TComponent* AComponent, platform::TOperation Operation) override;
 
  private:
-  friend class TkxBaseGrabHandle;
-  friend class TkxBaseRubberBand;
   // Tests read and seed the internal state through this; it is defined only there.
   friend struct TkxBaseDragResizeProbe;
 
   // Clears whichever adornment entry refers to AComponent, which is leaving.
   void ForgetAdornment(const platform::TComponent* AComponent);
+  // --- what the adornments ask of the element (TAdornmentOwner) ---
+  void AdornmentGone(const platform::TComponent* Adornment) override { ForgetAdornment(Adornment); }
+  void AdornmentVisibilityChanged() override { FAdornmentsHidden = false; }
+  bool HandlesLetMouseThrough() const override { return FMousethrough || FExitMouseEvent; }
+  void HandlePressed(int32_t Index, platform::TMouseButton Button, platform::TShiftState Shift,
+                     platform::TPoint P) override;
+  void HandleMoved(platform::TShiftState Shift, platform::TPoint P) override;
+  void HandleReleased(platform::TMouseButton Button, platform::TShiftState Shift, platform::TPoint P) override;
   void UpdateGrabHandles();
   void CalcGrabPoints(platform::TRect R);
   // The grid step; never below 1.
@@ -190,5 +196,8 @@ class TkxBaseDragResize : public platform::TGraphicControl {
   // The handle passing on the press being handled (in parent coordinates), or -1.
   int8_t FPassingHandle = -1;
 };
+
+inline TkxBaseGrabHandle::TkxBaseGrabHandle(TkxBaseDragResize* AOwner)
+    : TkxBaseGrabHandle(static_cast<platform::TComponent*>(AOwner), static_cast<TAdornmentOwner*>(AOwner)) {}
 
 }  // namespace components

@@ -31,6 +31,32 @@ namespace components {
 
 using namespace platform;
 
+void TkxBaseDragResize::HandlePressed(int32_t Index, TMouseButton Button, TShiftState Shift, TPoint P) {
+  if (!FSelected) return;
+  // The element is told which handle the press comes from: on a small element the grab
+  // rectangles overlap, and the handle the user pressed must be the one that resizes.
+  const TControlWatch Self(this);
+  const int8_t Outer = FPassingHandle;
+  FPassingHandle = static_cast<int8_t>(Index);
+  try {
+    MouseDown(Button, Shift, P.X, P.Y);
+  } catch (...) {
+    if (Self.Alive()) FPassingHandle = Outer;
+    throw;
+  }
+  if (Self.Alive()) FPassingHandle = Outer;
+}
+
+void TkxBaseDragResize::HandleMoved(TShiftState Shift, TPoint P) {
+  if (FSelected) MouseMove(Shift, P.X, P.Y);
+}
+
+void TkxBaseDragResize::HandleReleased(TMouseButton Button, TShiftState Shift, TPoint P) {
+  // A release also reaches an element deselected during its drag (by Selected or
+  // DispOnly), so the operation it started ends and the pointer is freed.
+  if (FSelected || FOperateMouse) MouseUp(Button, Shift, P.X, P.Y);
+}
+
 void TkxBaseDragResize::WndProc(TMessage& Message) {
   switch (Message.Msg) {
     case CM_HITTEST:
