@@ -1,6 +1,8 @@
 // Shapes and panels.
 #include "platform/ExtCtrls.h"
 
+#include "platform/Geometry.h"
+
 #include <algorithm>
 
 namespace platform {
@@ -9,7 +11,6 @@ namespace {
 
 // Shape geometry is worked out in 64 bits; an edge beyond the coordinate range is
 // pinned to it (the canvas cuts it to the visible area anyway).
-int32_t Pin(int64_t V) { return static_cast<int32_t>(std::clamp<int64_t>(V, INT32_MIN, INT32_MAX)); }
 
 }  // namespace
 
@@ -46,7 +47,7 @@ void TShape::Paint() {
     Y += (H - S) / 2;
     W = H = S;
   }
-  const int32_t X1 = Pin(X), Y1 = Pin(Y), X2 = Pin(X + W), Y2 = Pin(Y + H);
+  const int32_t X1 = Clamp32(X), Y1 = Clamp32(Y), X2 = Clamp32(X + W), Y2 = Clamp32(Y + H);
   switch (FShape) {
     case stRectangle:
     case stSquare:
@@ -54,7 +55,7 @@ void TShape::Paint() {
       break;
     case stRoundRect:
     case stRoundSquare:
-      C.RoundRect(X1, Y1, X2, Y2, Pin(S / 4), Pin(S / 4));
+      C.RoundRect(X1, Y1, X2, Y2, Clamp32(S / 4), Clamp32(S / 4));
       break;
     case stEllipse:
     case stCircle:
@@ -101,7 +102,7 @@ void TPanel::Paint() {
                     : FAlignment == taRightJustify ? int64_t{R.Right} - E.cx
                                                    : R.Left + Free / 2;
   const int64_t Y = R.Top + (int64_t{R.Bottom} - R.Top - E.cy) / 2;
-  C.TextRect(R, Pin(X), Pin(Y), Text);
+  C.TextRect(R, Clamp32(X), Clamp32(Y), Text);
 }
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 
 #include "platform/Backend.h"
 #include "platform/CustomForm.h"
+#include "platform/Geometry.h"
 #include "platform/WindowSystem.h"
 #include "platform/Windows.h"
 
@@ -45,8 +46,6 @@ struct {
   WindowId Window = kNoWindow;
 } GSwallow;
 
-int32_t Clamp32(int64_t V) { return static_cast<int32_t>(std::clamp<int64_t>(V, INT32_MIN, INT32_MAX)); }
-
 bool Selectable(const TMenuItem* Item) { return Item->Enabled() && !Item->IsSeparator(); }
 
 // The names ShortCutToText gives keys other than letters, digits and F1 to F12, by
@@ -56,11 +55,11 @@ struct KeyName {
   const char* Name;
 };
 constexpr KeyName kKeyNames[] = {
-    {0x08, "BkSp"}, {0x09, "Tab"},  {0x0D, "Enter"}, {0x1B, "Esc"},   {0x20, "Space"},
-    {0x21, "PgUp"}, {0x22, "PgDn"}, {0x23, "End"},   {0x24, "Home"},  {0x25, "Left"},
-    {0x26, "Up"},   {0x27, "Right"}, {0x28, "Down"}, {0x2D, "Ins"},   {0x2E, "Del"},
+    {VK_BACK, "BkSp"}, {VK_TAB, "Tab"},   {VK_RETURN, "Enter"}, {VK_ESCAPE, "Esc"}, {VK_SPACE, "Space"},
+    {VK_PRIOR, "PgUp"}, {VK_NEXT, "PgDn"}, {VK_END, "End"},      {VK_HOME, "Home"},  {VK_LEFT, "Left"},
+    {VK_UP, "Up"},     {VK_RIGHT, "Right"}, {VK_DOWN, "Down"},  {VK_INSERT, "Ins"}, {VK_DELETE, "Del"},
 };
-constexpr uint16_t kKeyF1 = 0x70, kKeyF12 = 0x7B;
+constexpr uint16_t kKeyF1 = VK_F1, kKeyF12 = VK_F1 + 11;
 
 std::string KeyText(uint16_t Key) {
   if ((Key >= '0' && Key <= '9') || (Key >= 'A' && Key <= 'Z')) return std::string(1, static_cast<char>(Key));

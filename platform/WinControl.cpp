@@ -236,8 +236,7 @@ void TWinControl::Realign() {
   // The space left, computed wide: children may have any 32-bit size.
   const TRect Client = GetClientRect();
   int64_t L = Client.Left, T = Client.Top, R = Client.Right, B = Client.Bottom;
-  auto Narrow = [](int64_t V) { return static_cast<int32_t>(std::clamp<int64_t>(V, INT32_MIN, INT32_MAX)); };
-  auto Extent = [&](int64_t From, int64_t To) { return Narrow(std::max<int64_t>(0, To - From)); };
+  auto Extent = [&](int64_t From, int64_t To) { return Clamp32(std::max<int64_t>(0, To - From)); };
   auto Place = [&](TAlign A) {
     // Stable by current position: the one nearest its edge goes first.
     std::vector<TControl*> List;
@@ -257,23 +256,23 @@ void TWinControl::Realign() {
     for (TControl* C : List) {
       switch (A) {
         case alTop:
-          C->SetBounds(Narrow(L), Narrow(T), Extent(L, R), C->Height());
+          C->SetBounds(Clamp32(L), Clamp32(T), Extent(L, R), C->Height());
           T += C->Height();
           break;
         case alBottom:
-          C->SetBounds(Narrow(L), Narrow(B - C->Height()), Extent(L, R), C->Height());
+          C->SetBounds(Clamp32(L), Clamp32(B - C->Height()), Extent(L, R), C->Height());
           B -= C->Height();
           break;
         case alLeft:
-          C->SetBounds(Narrow(L), Narrow(T), C->Width(), Extent(T, B));
+          C->SetBounds(Clamp32(L), Clamp32(T), C->Width(), Extent(T, B));
           L += C->Width();
           break;
         case alRight:
-          C->SetBounds(Narrow(R - C->Width()), Narrow(T), C->Width(), Extent(T, B));
+          C->SetBounds(Clamp32(R - C->Width()), Clamp32(T), C->Width(), Extent(T, B));
           R -= C->Width();
           break;
         case alClient:
-          C->SetBounds(Narrow(L), Narrow(T), Extent(L, R), Extent(T, B));
+          C->SetBounds(Clamp32(L), Clamp32(T), Extent(L, R), Extent(T, B));
           break;
         default: break;
       }
