@@ -1,18 +1,14 @@
 // Shapes and panels.
 #include "platform/ExtCtrls.h"
 
-#include "platform/Geometry.h"
-
 #include <algorithm>
 
-namespace platform {
-
-namespace {
+#include "platform/Geometry.h"
 
 // Shape geometry is worked out in 64 bits; an edge beyond the coordinate range is
 // pinned to it (the canvas cuts it to the visible area anyway).
 
-}  // namespace
+namespace platform {
 
 // ---------------------------------------------------------------------------------
 // TShape
