@@ -1,7 +1,7 @@
 // The element: construction, properties, its adornments and their layout. The mouse is
 // in kxBaseDragResizeMouse.cpp, bounds, painting and stacking in
 // kxBaseDragResizeBounds.cpp, the pure geometry in kxGrabGeometry.cpp.
-#include "components/kxBaseDragResize.h"
+#include "components/kxBaseDragResize_p.h"
 
 #include <initializer_list>
 
@@ -152,7 +152,11 @@ void TkxBaseDragResize::SetAntiAliasing(bool V) {
 void TkxBaseDragResize::SetParent(TWinControl* AParent) {
   // Leaving the parent mid-drag ends the drag: the release would no longer reach the
   // element, and the pointer must not stay confined to the old parent.
-  if (FOperateMouse && AParent != Parent()) EndOperation();
+  if (FOperateMouse && AParent != Parent()) {
+    EndOperation();
+    const TControlWatch Self(this);
+    if (!FinishOperation(false) || !Self.Alive()) return;
+  }
   TGraphicControl::SetParent(AParent);
   TWinControl* P = Parent();
   if (!P || FRubberBand) return;

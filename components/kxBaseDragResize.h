@@ -40,9 +40,11 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "components/kxBaseAdornments.h"
 #include "components/kxGrabGeometry.h"
+#include "components/kxOperations.h"
 #include "platform/Controls.h"
 #include "platform/ExtCtrls.h"
 #include "platform/Messages.h"
@@ -122,6 +124,47 @@ class TkxBaseDragResize : public platform::TGraphicControl, public TAdornmentOwn
   void SetMousethrough(bool V) { FMousethrough = V; }
   bool AntiAliasing() const { return FAntiAliasing; }
   void SetAntiAliasing(bool V);
+  // The mirroring gathered so far: turned inside out horizontally, vertically (an odd
+  // number of times since creation or ResetInverseDisp). SetInverse sets both and
+  // repaints; an undo restores them with it.
+  bool InverseHolz() const { return FInverseHolz; }
+  bool InverseVert() const { return FInverseVert; }
+  void SetInverse(bool Holz, bool Vert);
+
+  // --- operations (kxOperations.h), all opt-in ---
+  // The record of the operation running or last run; read it in the events below.
+  const TkxOperation& Operation() const;
+  bool OperationRunning() const { return FOperationRunning; }
+  // A move or resize starts (the press that sets it going, or a key), ends (the
+  // release, a lost capture, the element leaving its parent, the key's step done), or is
+  // cancelled (Escape with CancelOnEscape, or a double click with an OnDblClick handler).
+  // A start is always paired with one end or one cancel.
+  const platform::TNotifyEvent& OnOperationStart() const;
+  void SetOnOperationStart(platform::TNotifyEvent E);
+  const platform::TNotifyEvent& OnOperationEnd() const;
+  void SetOnOperationEnd(platform::TNotifyEvent E);
+  const platform::TNotifyEvent& OnOperationCancel() const;
+  void SetOnOperationCancel(platform::TNotifyEvent E);
+  // Escape while a mouse drag is held gives back the bounds and mirroring the element
+  // had when the drag began, frees the pointer and the mouse, and fires the cancel; the
+  // release that follows does nothing more. Off by default.
+  bool CancelOnEscape() const;
+  void SetCancelOnEscape(bool V);
+  // Keys, while the element is selected and its parent has the focus (off by default):
+  //   Left, Right, Up, Down         move it by NudgeStep pixels (1)
+  //   Shift + those                 move it by NudgeStepLarge pixels (10)
+  //   Ctrl (+ Shift) + Left, Right  move its right edge (narrower, wider)
+  //   Ctrl (+ Shift) + Up, Down     move its bottom edge (lower, higher)
+  // Each key, repeats included, is one operation; sizes stay at least one pixel, steps
+  // snap to the grid; a move-only element does not resize, GrabHorzOnly keeps the
+  // height and GrabVertOnly the width.
+  bool KeyboardEnabled() const;
+  void SetKeyboardEnabled(bool V);
+  int32_t NudgeStep() const;
+  void SetNudgeStep(int32_t V);
+  int32_t NudgeStepLarge() const;
+  void SetNudgeStepLarge(int32_t V);
+  bool WantsKeys() const override;
 
  protected:
   // Turns a negative extent the right way out (remapping a grabbed handle), lays out
@@ -150,6 +193,16 @@ class TkxBaseDragResize : public platform::TGraphicControl, public TAdornmentOwn
   int32_t Snapped(int32_t V) const;
   // Ends the mouse operation: frees the pointer and clears the drag state.
   void EndOperation();
+  // The operation record: started (bounds before, start event), finished (bounds after,
+  // end or cancel event). Kept only while something listens. Each returns false when
+  // the element went away meanwhile.
+  bool StartOperation(TkxOperationKind Kind, int32_t Handle, bool Keyboard);
+  bool FinishOperation(bool Cancelled);
+  bool Recording() const;
+  // Escape with CancelOnEscape during a mouse drag.
+  void CancelDrag();
+  // One key's nudge or resize; false when the key is not one of them.
+  bool KeyStep(int32_t Key, platform::TShiftState Shift);
   TExtent Extent() const { return TExtent{Left(), Top(), Width(), Height()}; }
   // A negative extent becomes positive over the same span, the mirroring flag of that
   // direction toggles, and a grabbed handle becomes its mirror (the one now under the
@@ -195,6 +248,12 @@ class TkxBaseDragResize : public platform::TGraphicControl, public TAdornmentOwn
   bool FAdornmentsHidden = false;
   // The handle passing on the press being handled (in parent coordinates), or -1.
   int8_t FPassingHandle = -1;
+  bool FOperationRunning = false;
+  // The opt-in settings, events and the operation record: made on first use, so that an
+  // element nobody listens to carries one pointer.
+  struct TOptions;
+  std::unique_ptr<TOptions> FOptions;
+  TOptions& Options();
 };
 
 inline TkxBaseGrabHandle::TkxBaseGrabHandle(TkxBaseDragResize* AOwner)

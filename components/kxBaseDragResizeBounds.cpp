@@ -1,6 +1,6 @@
 // The element's bounds rules, its paint (turning it the right way out), the draw frame
 // and the stacking of the element with its adornments.
-#include "components/kxBaseDragResize.h"
+#include "components/kxBaseDragResize_p.h"
 
 #include "platform/Forms.h"
 

@@ -18,7 +18,7 @@
 // a handle passes on arrive in parent coordinates while that handle holds the capture,
 // and only those can start a resize. Every later move of a resize comes from the same
 // handle, so one operation keeps one coordinate system.
-#include "components/kxBaseDragResize.h"
+#include "components/kxBaseDragResize_p.h"
 
 #include <algorithm>
 #include <exception>
@@ -70,6 +70,21 @@ void TkxBaseDragResize::WndProc(TMessage& Message) {
       TGraphicControl::WndProc(Message);
       UpdateGrabHandles();
       return;
+    case WM_KEYDOWN: {
+      const auto Key = static_cast<int32_t>(Message.WParam);
+      const TShiftState Shift = TShiftState::FromBits(static_cast<uint16_t>(Message.LParam));
+      if (Key == VK_ESCAPE && CancelOnEscape() && FOperateMouse) {
+        Message.Result = 1;
+        CancelDrag();
+        return;
+      }
+      if (KeyboardEnabled() && FSelected && !FDispOnly && !FOperateMouse && KeyStep(Key, Shift)) {
+        Message.Result = 1;
+        return;
+      }
+      TGraphicControl::WndProc(Message);
+      return;
+    }
     case WM_LBUTTONDBLCLK: {
       const TControlWatch Self(this);
       // With a handler the drag is cancelled even when the handler throws.
@@ -79,7 +94,10 @@ void TkxBaseDragResize::WndProc(TMessage& Message) {
       } catch (...) {
         Thrown = std::current_exception();
       }
-      if (Self.Alive() && !FExitMouseEvent && OnDblClick()) EndOperation();
+      if (Self.Alive() && !FExitMouseEvent && OnDblClick()) {
+        EndOperation();
+        FinishOperation(true);
+      }
       if (Thrown) std::rethrow_exception(Thrown);
       return;
     }
@@ -154,6 +172,7 @@ void TkxBaseDragResize::MouseDown(TMouseButton Button, TShiftState Shift, int32_
 
   FSelected = FGrabIndex >= 0 || FIsInSelfRect;
   if (!FSelected || !P) return;
+  if (!StartOperation(FGrabIndex >= 0 ? okResize : okMove, FGrabIndex, false)) return;
 
   if (Shift.Contains(ssCtrl)) {
     for (int I = 0; I < P->ControlCount(); ++I) {
@@ -280,6 +299,7 @@ void TkxBaseDragResize::MouseUp(TMouseButton Button, TShiftState Shift, int32_t 
   // element nobody can see or grab. The bounds pass once more, now outside the
   // operation, so the minimum-size correction applies.
   if (Parent() && (Width() == 0 || Height() == 0)) SetBounds(Left(), Top(), Width(), Height());
+  FinishOperation(false);
   if (Thrown) std::rethrow_exception(Thrown);
 }
 

@@ -43,6 +43,13 @@ class TControlHost {
   virtual TWinControl* ActiveControl() const = 0;
   virtual void SetActiveControl(TWinControl* Control) = 0;
 
+  // A key for the host before the focused control gets it (a form's KeyPreview); true
+  // when the host took it.
+  virtual bool PreviewKey(bool Down, int32_t& Key, TShiftState Shift) = 0;
+  // Moves the focus to the next (or previous) control Tab stops at; false when there is
+  // none to move to.
+  virtual bool FocusNext(bool Forward) = 0;
+
  protected:
   ~TControlHost() = default;
 };

@@ -83,6 +83,8 @@ using enum TAlign;
 using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y)>;
 using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int32_t X, int32_t Y)>;
 using TContextPopupEvent = std::function<void(TObject* Sender, TPoint MousePos, bool& Handled)>;
+// Key is the virtual key; a handler that sets it to 0 takes the key.
+using TKeyEvent = std::function<void(TObject* Sender, int32_t& Key, TShiftState Shift)>;
 
 class TControl : public TComponent {
  public:
@@ -192,6 +194,11 @@ class TControl : public TComponent {
   virtual void DblClick();
   // Fires OnContextPopup, which may set Handled.
   virtual void DoContextPopup(TPoint MousePos, bool& Handled);
+
+  // True while a windowless control wants the keys its windowed parent receives: the
+  // parent offers each key message to such children, topmost first, before it handles
+  // the key itself (an element that moves by the arrow keys). False here.
+  virtual bool WantsKeys() const { return false; }
 
   // The form that holds the control, or null.
   TCustomForm* ParentForm() const;
@@ -303,10 +310,22 @@ class TWinControl : public TControl, private TGraphicsObserver {
   bool CanFocus() const;
   bool Focused() const;
   virtual void SetFocus();
+  // The place among its windowed siblings that Tab visits it in (lower first; -1, the
+  // default, after the numbered ones, in the order they were added), and whether Tab
+  // stops at it at all.
   int32_t TabOrder() const { return FTabOrder; }
   void SetTabOrder(int32_t V) { FTabOrder = V; }
   bool TabStop() const { return FTabStop; }
   void SetTabStop(bool V) { FTabStop = V; }
+  // The windowed controls inside this one that Tab can visit, in tab order, depth first.
+  void GetTabOrderList(std::vector<TWinControl*>& List) const;
+
+  // Key events: fired by KeyDown and KeyUp, after the windowless children that want
+  // keys had their say.
+  const TKeyEvent& OnKeyDown() const { return FOnKeyDown; }
+  void SetOnKeyDown(TKeyEvent E) { FOnKeyDown = std::move(E); }
+  const TKeyEvent& OnKeyUp() const { return FOnKeyUp; }
+  void SetOnKeyUp(TKeyEvent E) { FOnKeyUp = std::move(E); }
 
   // The font in force: its own, or (while ParentFont) the parent's.
   const TFont& EffectiveFont() const;
@@ -328,6 +347,9 @@ class TWinControl : public TControl, private TGraphicsObserver {
   friend class TInputRouter;
   // Draws the control's own background and look (before its children).
   virtual void PaintWindow(TCanvas& Canvas);
+  // A key reached the control; each fires its event, which may take the key (Key = 0).
+  virtual void KeyDown(int32_t& Key, TShiftState Shift);
+  virtual void KeyUp(int32_t& Key, TShiftState Shift);
   void PaintControl(cairo_t* Cr, TPoint Origin, const TRect& Clip) override;
   virtual void CreateHandle();
   virtual void DestroyHandle();
@@ -354,6 +376,8 @@ class TWinControl : public TControl, private TGraphicsObserver {
   std::vector<TWinControl*> FWinControls;
   std::unique_ptr<TFont> FFont;
   std::unique_ptr<TCanvas> FCanvas;
+  TKeyEvent FOnKeyDown;
+  TKeyEvent FOnKeyUp;
   HWND FHandle = 0;
   int32_t FTabOrder = -1;
   bool FTabStop = false;

@@ -269,6 +269,37 @@ TPoint TCustomForm::ClientScreenOrigin() const {
 
 void TCustomForm::SetCaptureControl(TControl* Control) { FRouter->SetCapture(Control); }
 
+bool TCustomForm::PreviewKey(bool Down, int32_t& Key, TShiftState Shift) {
+  if (!FKeyPreview) return false;
+  if (Down)
+    KeyDown(Key, Shift);
+  else
+    KeyUp(Key, Shift);
+  return Key == 0;
+}
+
+TWinControl* TCustomForm::SelectNext(TWinControl* Current, bool GoForward, bool CheckTabStop) {
+  if (!Current) Current = FActiveControl;
+  std::vector<TWinControl*> List;
+  GetTabOrderList(List);
+  if (List.empty()) return nullptr;
+  const auto N = static_cast<int64_t>(List.size());
+  const auto It = std::find(List.begin(), List.end(), Current);
+  // From the current control's place; from before the first (or after the last) when
+  // the focus is nowhere in the list.
+  int64_t I = It == List.end() ? (GoForward ? -1 : N) : It - List.begin();
+  for (int64_t Step = 0; Step < N; ++Step) {
+    I = ((GoForward ? I + 1 : I - 1) % N + N) % N;
+    TWinControl* C = List[static_cast<size_t>(I)];
+    if (C == Current || (CheckTabStop && !C->TabStop()) || !C->CanFocus()) continue;
+    SetActiveControl(C);
+    // The keyboard is in use: the control shows its focus from now on.
+    C->Perform(WM_UPDATEUISTATE, 0, 0);
+    return C;
+  }
+  return nullptr;
+}
+
 TCustomForm* GetParentForm(const TControl* Control, bool ATopForm) {
   TCustomForm* Found = nullptr;
   for (const TControl* C = Control; C; C = C->Parent()) {

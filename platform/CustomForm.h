@@ -93,6 +93,15 @@ class TCustomForm : public TScrollingWinControl, public TControlHost, public TTo
   void SetOnDestroy(TNotifyEvent E) { FOnDestroy = std::move(E); }
   const TNotifyEvent& OnClose() const { return FOnClose; }
   void SetOnClose(TNotifyEvent E) { FOnClose = std::move(E); }
+  // With KeyPreview on, the form's OnKeyDown and OnKeyUp see every key before the
+  // focused control does, and may take it (Key = 0): a host's shortcuts.
+  bool KeyPreview() const { return FKeyPreview; }
+  void SetKeyPreview(bool V) { FKeyPreview = V; }
+
+  // Moves the focus from Current (the active control when null) to the next windowed
+  // control in tab order (the previous one when not GoForward) that can take the focus
+  // and, with CheckTabStop, stops for Tab; wraps around. Returns the new one, or null.
+  TWinControl* SelectNext(TWinControl* Current, bool GoForward, bool CheckTabStop);
 
   // Shows the window (placing it by Position the first time).
   void Show();
@@ -146,6 +155,8 @@ class TCustomForm : public TScrollingWinControl, public TControlHost, public TTo
   TPoint ClientScreenOrigin() const override;
   void SetCaptureControl(TControl* Control) override;
   void CursorChanged() override { UpdateCursor(); }
+  bool PreviewKey(bool Down, int32_t& Key, TShiftState Shift) override;
+  bool FocusNext(bool Forward) override { return SelectNext(nullptr, Forward, true) != nullptr; }
 
   // --- a top-level window of the window system (WindowSystem.h) ---
   bool NeedsPaint() const override { return FShowing && HasDirty(); }
@@ -187,6 +198,7 @@ class TCustomForm : public TScrollingWinControl, public TControlHost, public TTo
   bool FShowing = false;
   bool FPlaced = false;
   bool FFollowingWindow = false;  // bounds come from the window, not the program
+  bool FKeyPreview = false;
 };
 
 class TForm : public TCustomForm {

@@ -198,11 +198,21 @@ void TInputRouter::ContextMenu(TPoint FormPos) {
 }
 
 void TInputRouter::HandleKey(const InputEvent& Event) {
+  // The host's preview, then the focused control (which first offers the key to its
+  // windowless children that want keys), then Tab and Shift+Tab move the focus.
+  const TWatch Alive(&FRoot);
+  const bool Down = Event.Kind == InputKind::KeyDown;
+  int32_t Key = Event.Key;
+  bool Taken = false;
+  Guarded(&FRoot, [&] { Taken = FHost.PreviewKey(Down, Key, Event.Shift); });
+  if (!Alive.Alive() || Taken || Key == 0) return;
   TWinControl* Target = FHost.ActiveControl();
   if (!Target) Target = &FRoot;
-  Guarded(Target, [&] {
-    Target->Perform(Event.Kind == InputKind::KeyDown ? WM_KEYDOWN : WM_KEYUP, static_cast<WPARAM>(Event.Key), 0);
-  });
+  TMessage M{Down ? WM_KEYDOWN : WM_KEYUP, static_cast<WPARAM>(Key), static_cast<LPARAM>(Event.Shift.Bits()), 0};
+  Guarded(Target, [&] { Target->WndProc(M); });
+  if (!Alive.Alive() || M.Result != 0) return;
+  if (Down && Key == VK_TAB && !Event.Shift.Contains(ssCtrl) && !Event.Shift.Contains(ssAlt))
+    Guarded(&FRoot, [&] { FHost.FocusNext(!Event.Shift.Contains(ssShift)); });
 }
 
 void TInputRouter::ControlRemoved(TControl* Control) {

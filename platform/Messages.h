@@ -27,6 +27,7 @@ inline constexpr UINT WM_CLOSE = 0x0010;
 inline constexpr UINT WM_CONTEXTMENU = 0x007B;
 inline constexpr UINT WM_KEYDOWN = 0x0100;
 inline constexpr UINT WM_KEYUP = 0x0101;
+inline constexpr UINT WM_UPDATEUISTATE = 0x0128;
 inline constexpr UINT WM_MOUSEMOVE = 0x0200;
 inline constexpr UINT WM_LBUTTONDOWN = 0x0201;
 inline constexpr UINT WM_LBUTTONUP = 0x0202;
@@ -63,6 +64,11 @@ inline constexpr TPoint PointFromParam(LPARAM L) {
   return TPoint{static_cast<int32_t>(static_cast<uint32_t>(U & 0xFFFFFFFFu)),
                 static_cast<int32_t>(static_cast<uint32_t>(U >> 32))};
 }
+
+// Key messages carry the virtual key (VK_ codes, Types.h) in WParam and the shift state
+// held (TShiftState bits) in LParam. A control that handles a key sets Result to 1.
+// WM_UPDATEUISTATE tells a control that the keyboard is in use, so it shows its focus
+// from now on (a button reached by Tab draws its focus rectangle).
 
 // WM_CAPTURECHANGED goes to the control that held the mouse capture when it loses it
 // other than by the release of the last button (its form was hidden, closed or lost the

@@ -71,6 +71,12 @@ void TButton::WndProc(TMessage& Message) {
         FHot = false;
       }
       break;
+    case WM_UPDATEUISTATE:
+      if (!FFocusCues) {
+        FFocusCues = true;
+        Invalidate();
+      }
+      break;
     case WM_KEYDOWN: {
       if (!FFocusCues) {
         FFocusCues = true;

@@ -285,7 +285,55 @@ void TWinControl::Realign() {
   Place(alClient);
 }
 
+void TWinControl::KeyDown(int32_t& Key, TShiftState Shift) {
+  if (FOnKeyDown) {
+    // A copy: the handler may destroy the control, and the stored handler with it.
+    const TKeyEvent Handler = FOnKeyDown;
+    Handler(this, Key, Shift);
+  }
+}
+
+void TWinControl::KeyUp(int32_t& Key, TShiftState Shift) {
+  if (FOnKeyUp) {
+    const TKeyEvent Handler = FOnKeyUp;
+    Handler(this, Key, Shift);
+  }
+}
+
+void TWinControl::GetTabOrderList(std::vector<TWinControl*>& List) const {
+  std::vector<TWinControl*> Children(FWinControls);
+  // Numbered ones first by number; the rest keep the order they were added in.
+  std::stable_sort(Children.begin(), Children.end(), [](const TWinControl* A, const TWinControl* B) {
+    const int64_t OA = A->FTabOrder < 0 ? INT64_MAX : A->FTabOrder, OB = B->FTabOrder < 0 ? INT64_MAX : B->FTabOrder;
+    return OA < OB;
+  });
+  for (TWinControl* C : Children) {
+    List.push_back(C);
+    C->GetTabOrderList(List);
+  }
+}
+
 void TWinControl::WndProc(TMessage& Message) {
+  if (Message.Msg == WM_KEYDOWN || Message.Msg == WM_KEYUP) {
+    // Windowless children that want keys have the first say, topmost first; by index
+    // and re-checked, as a handler may change the list or destroy this control.
+    const TWatch Self(this);
+    for (size_t I = FControls.size(); I-- > 0;) {
+      if (I >= FControls.size()) continue;
+      TControl* C = FControls[I];
+      if (!C->Visible() || !C->WantsKeys()) continue;
+      C->WndProc(Message);
+      if (!Self.Alive() || Message.Result != 0) return;
+    }
+    int32_t Key = static_cast<int32_t>(Message.WParam);
+    const TShiftState Shift = TShiftState::FromBits(static_cast<uint16_t>(Message.LParam));
+    if (Message.Msg == WM_KEYDOWN)
+      KeyDown(Key, Shift);
+    else
+      KeyUp(Key, Shift);
+    if (Key == 0 && Self.Alive()) Message.Result = 1;
+    return;
+  }
   if (Message.Msg == WM_CONTEXTMENU) {
     // A windowless child under the point has the first say.
     const TPoint Screen = PointFromParam(Message.LParam);
