@@ -1,7 +1,9 @@
 #include "platform/FormReader.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <span>
@@ -739,6 +741,38 @@ size_t OpeningBracket(std::string_view Text, size_t Count) {
   return Text.size();
 }
 
+// Raw as nlohmann quotes it: control characters as <U+00XX>.
+std::string ParserQuote(std::string_view Raw) {
+  std::string S;
+  for (const char C : Raw) {
+    if (static_cast<unsigned char>(C) <= 0x1F) {
+      char Escape[9];
+      std::snprintf(Escape, sizeof Escape, "<U+%.4X>", static_cast<unsigned>(static_cast<unsigned char>(C)));
+      S += Escape;
+    } else {
+      S += C;
+    }
+  }
+  return S;
+}
+
+// nlohmann's message quotes what it read since the last string or number began ("last
+// read: '...'"), which in a patched text may hold a patch: the same stretch of the
+// original text is quoted instead.
+std::string Unpatched(const std::string& What, const std::string& Token, size_t Position, std::string_view Patched,
+                      std::string_view Text) {
+  const std::string Quote = "last read: '" + Token + "'";
+  const size_t At = What.find(Quote);
+  if (At == std::string::npos) return What;
+  // The quote ends at the last byte read; Position counts reads past the end as well.
+  const size_t End = std::min(Position, Patched.size());
+  size_t Start = End;
+  for (size_t Length = 0; Start > 0 && Length < Token.size();) Length += ParserQuote(Patched.substr(--Start, 1)).size();
+  if (ParserQuote(Patched.substr(Start, End - Start)) != Token) return What;
+  return What.substr(0, At) + "last read: '" + ParserQuote(Text.substr(Start, End - Start)) + "'" +
+         What.substr(At + Quote.size());
+}
+
 // A fault of the text itself, found before any object is known: named by line and
 // column.
 [[noreturn]] void FailAt(std::string_view Text, size_t Offset, const std::string& Source, const std::string& What) {
@@ -765,10 +799,12 @@ Json Parse(std::string_view Text, const std::string& Source) {
       }
       return std::move(Builder.Document());
     }
+    // A patch keeps every offset and every bracket and quote, so positions are the
+    // original text's.
     if (Builder.TooDeep())
-      FailAt(In, OpeningBracket(In, Builder.Containers()), Source,
+      FailAt(Text, OpeningBracket(In, Builder.Containers()), Source,
              "nested more than " + std::to_string(kMaxNesting) + " levels deep");
-    if (!Builder.Error()) FailAt(In, 0, Source, "the parser stopped without a reason");
+    if (!Builder.Error()) FailAt(Text, 0, Source, "the parser stopped without a reason");
     const TDocumentBuilder::TError& E = *Builder.Error();
     // The position is just past the number, whose text is the token.
     const size_t Length = E.Token.size();
@@ -779,7 +815,8 @@ Json Parse(std::string_view Text, const std::string& Source) {
       Huge.emplace(Builder.Numbers(), E.Token);
       continue;
     }
-    FailAt(In, E.Position > 0 ? E.Position - 1 : 0, Source, ParserReason(E.What));
+    const std::string What = Huge.empty() ? E.What : Unpatched(E.What, E.Token, E.Position, In, Text);
+    FailAt(Text, E.Position > 0 ? E.Position - 1 : 0, Source, ParserReason(What));
   }
 }
 

@@ -245,6 +245,9 @@ INSTANTIATE_TEST_SUITE_P(
         // still the one reported, where it is.
         ErrorRow{"syntax after a huge number", "{\"name\": \"F\", \"properties\": {\"Left\": 1e400}\n]", "", "",
                  "line 2, column 1: syntax error", 2, 1},
+        // The parser's quote of what it last read is of the text as written.
+        ErrorRow{"syntax quoting a huge number", R"({"name": "F", "Left": [1e400,e]})", "", "",
+                 "invalid literal; last read: '1e400,e'", 1, 30},
         ErrorRow{"unknown class", PlainText("", R"({"name": "X", "class": "TNope"})"), "X", "", "unknown class TNope"},
         ErrorRow{"unknown property", PlainText(R"("Colour": "clRed")"), "F", "Colour", "unknown property"},
         ErrorRow{"property of another class", PlainText("", R"({"name": "D", "class": "TColorDialog",
