@@ -1,3 +1,8 @@
+// Sections: registries (classes, resources); identifiers (the names of enumerations,
+// sets and colours); the document (values as messages show them, and the builder that
+// turns the parser's events into the document); the reader (typed values, the property
+// table, objects and fields); parsing the text (numbers too large for a double, faults
+// located by line and column); public entry points.
 #include "platform/FormReader.h"
 
 #include <algorithm>
@@ -128,7 +133,7 @@ std::string IdentList(std::span<const TIdent> Table) {
 
 std::string Quoted(const std::string& S) { return "\"" + S + "\""; }
 
-// ---------------------------------------------------------------- parsing
+// ---------------------------------------------------------------- the document
 
 // Deeper documents are refused before they can exhaust the reader's recursion.
 constexpr size_t kMaxNesting = 200;
@@ -202,10 +207,10 @@ std::string Shown(const Json& J) {
 // How messages name an entry (the root or an element of a "children" array): by its
 // "name", or, when it has none, by where it is ("the root object", "child 0 of Panel1").
 std::string EntryLabel(const Json& Entry, const std::string& Where) {
-  if (Entry.is_object())
-    if (const auto It = Entry.find("name"); It != Entry.end() && It->is_string() && !It->get_ref<const std::string&>().empty())
-      return It->get<std::string>();
-  return Where;
+  if (!Entry.is_object()) return Where;
+  const auto It = Entry.find("name");
+  if (It == Entry.end() || !It->is_string() || It->get_ref<const std::string&>().empty()) return Where;
+  return It->get<std::string>();
 }
 std::string ChildWhere(size_t Index, const std::string& ContainerLabel) {
   return "child " + std::to_string(Index) + " of " + ContainerLabel;
@@ -692,6 +697,8 @@ class TReader {
 void TValue::Fail(const std::string& What) const { FReader.Fail(FObject, FProperty, What); }
 
 TNotifyEvent TValue::Method() const { return FReader.FindMethod(*this); }
+
+// ---------------------------------------------------------------- parsing the text
 
 // The entry (the root or an element of a "children" array) innermost on the path Where,
 // named as the reader names it, with the property path to Key when Where lies inside

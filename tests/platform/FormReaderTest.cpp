@@ -293,8 +293,8 @@ INSTANTIATE_TEST_SUITE_P(
         // At the first bracket past the limit; brackets inside strings do not count.
         ErrorRow{"too deep", std::string(300, '[') + std::string(300, ']'), "", "",
                  "line 1, column 201: nested more than 200 levels deep", 1, 201},
-        ErrorRow{"too deep in a property", PlainText("\"Caption\": \"[{\\\"[\",\n \"Tag\": " + std::string(300, '[')), "", "",
-                 "line 2, column 207: nested more than", 2, 207}),
+        ErrorRow{"too deep in a property", PlainText("\"Caption\": \"[{\\\"[\",\n \"Tag\": " + std::string(300, '[')),
+                 "", "", "line 2, column 207: nested more than", 2, 207}),
     [](const ::testing::TestParamInfo<ErrorRow>& I) {
       std::string N;
       for (const char* P = I.param.Case; *P; ++P) N += std::isalnum(static_cast<unsigned char>(*P)) ? *P : '_';
@@ -374,9 +374,11 @@ TEST_F(FormReaderTest, NumbersOutOfRangeNameTheObjectAndProperty) {
       {"name", Child(R"({"name": 1e400, "class": "TPanel"})"), "child 0 of F", "",
        "child 0 of F: \"name\" must be a string, got number"},
       // Values of other kinds.
-      {"boolean", PlainText(R"("Visible": 1e400)"), "F", "Visible", "F.Visible: expected true or false, got number 1e400"},
+      {"boolean", PlainText(R"("Visible": 1e400)"), "F", "Visible",
+       "F.Visible: expected true or false, got number 1e400"},
       {"string", PlainText(R"("Caption": 1e400)"), "F", "Caption", "F.Caption: expected a string, got number 1e400"},
-      {"event", PlainText(R"("OnCreate": -1e400)"), "F", "OnCreate", "F.OnCreate: expected a string, got number -1e400"},
+      {"event", PlainText(R"("OnCreate": -1e400)"), "F", "OnCreate",
+       "F.OnCreate: expected a string, got number -1e400"},
       {"inside an array", PlainText(R"("Left": [1e400, {"a": -1e999}])"), "F", "Left",
        R"(F.Left: expected an integer, got array [1e400,{"a":-1e999}])"},
   };
