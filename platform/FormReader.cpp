@@ -1,7 +1,14 @@
+// Sections: registries (classes, resources); identifiers (the names of enumerations,
+// sets and colours); the document (values as messages show them, and the builder that
+// turns the parser's events into the document); the reader (typed values, the property
+// table, objects and fields); parsing the text (numbers too large for a double, faults
+// located by line and column); public entry points.
 #include "platform/FormReader.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <span>
@@ -126,7 +133,7 @@ std::string IdentList(std::span<const TIdent> Table) {
 
 std::string Quoted(const std::string& S) { return "\"" + S + "\""; }
 
-// ---------------------------------------------------------------- parsing
+// ---------------------------------------------------------------- the document
 
 // Deeper documents are refused before they can exhaust the reader's recursion.
 constexpr size_t kMaxNesting = 200;
@@ -150,79 +157,186 @@ std::pair<int, int> LineColumn(std::string_view Text, size_t Offset) {
   return {ClampToInt(Line), ClampToInt(Column)};
 }
 
-// nlohmann's text without its "[json.exception...] parse error at ...: " prefix.
-std::string ParseErrorReason(const char* What) {
-  std::string_view W(What);
-  const size_t At = W.find("parse error");
-  if (At != std::string_view::npos) {
-    const size_t Colon = W.find(": ", At);
-    if (Colon != std::string_view::npos) return std::string(W.substr(Colon + 2));
-  }
+// nlohmann's text without its "[json.exception...] " prefix and, for a syntax error, its
+// "parse error at ...: " (the message gives the position its own way).
+std::string ParserReason(std::string_view W) {
+  if (!W.empty() && W.front() == '[' && W.find("] ") != std::string_view::npos) W.remove_prefix(W.find("] ") + 2);
+  if (W.substr(0, 11) == "parse error" && W.find(": ") != std::string_view::npos) W.remove_prefix(W.find(": ") + 2);
   return std::string(W);
 }
 
-// Tracks the container path during parsing, to refuse duplicate keys (which JSON
-// parsers would otherwise resolve silently) and too deep nesting.
-class TParseWatch {
+// A number too large for a double has no JSON value, and nlohmann stops at it. The
+// document keeps it as a binary value holding its text, which JSON text cannot
+// otherwise produce; the reader then refuses it where it reads it, as it refuses any
+// other number out of range.
+bool IsHugeNumber(const Json& J) { return J.is_binary(); }
+std::string HugeNumberText(const Json& J) { return std::string(J.get_binary().begin(), J.get_binary().end()); }
+
+// The type messages name: a huge number is a number.
+const char* TypeName(const Json& J) { return IsHugeNumber(J) ? "number" : J.type_name(); }
+
+// Compact JSON text of J, rendered only until it is longer than Limit.
+void Render(const Json& J, size_t Limit, std::string& Out) {
+  if (IsHugeNumber(J)) {
+    Out += HugeNumberText(J);
+  } else if (J.is_structured()) {
+    Out += J.is_object() ? '{' : '[';
+    bool First = true;
+    for (const auto& [Key, Item] : J.items()) {
+      if (Out.size() > Limit) return;
+      if (!First) Out += ',';
+      First = false;
+      if (J.is_object()) Out += Json(Key).dump(-1, ' ', false, Json::error_handler_t::replace) + ':';
+      Render(Item, Limit, Out);
+    }
+    Out += J.is_object() ? '}' : ']';
+  } else {
+    Out += J.dump(-1, ' ', false, Json::error_handler_t::replace);
+  }
+}
+
+// A value as messages show it: compact JSON, cut to 40 characters.
+std::string Shown(const Json& J) {
+  constexpr size_t kLimit = 40;
+  std::string S;
+  Render(J, kLimit, S);
+  if (S.size() > kLimit) S = S.substr(0, kLimit - 3) + "...";
+  return S;
+}
+
+// How messages name an entry (the root or an element of a "children" array): by its
+// "name", or, when it has none, by where it is ("the root object", "child 0 of Panel1").
+std::string EntryLabel(const Json& Entry, const std::string& Where) {
+  if (!Entry.is_object()) return Where;
+  const auto It = Entry.find("name");
+  if (It == Entry.end() || !It->is_string() || It->get_ref<const std::string&>().empty()) return Where;
+  return It->get<std::string>();
+}
+std::string ChildWhere(size_t Index, const std::string& ContainerLabel) {
+  return "child " + std::to_string(Index) + " of " + ContainerLabel;
+}
+
+// One step of a path from the root: a key, or an array index.
+struct TStep {
+  bool IsIndex;
+  std::string Key;
+  size_t Index;
+};
+using TPath = std::vector<TStep>;
+
+// Builds the document from the parser's events and refuses what nlohmann would let
+// through: a key twice in one object (otherwise resolved silently) and nesting deep
+// enough to exhaust the reader's recursion. The numbers listed in Huge, by their index
+// among the document's numbers, are kept as huge numbers.
+class TDocumentBuilder final : public nlohmann::json_sax<Json> {
  public:
-  struct Duplicate {
-    Json::json_pointer Where;  // the object holding the key twice
+  struct TDuplicate {
+    TPath Where;  // the object holding the key twice
     std::string Key;
   };
+  struct TError {
+    size_t Position;  // bytes read when the parser stopped
+    std::string Token;
+    int Id;
+    std::string What;
+  };
 
-  bool Event(nlohmann::detail::parse_event_t Kind, const Json& Parsed) {
-    using nlohmann::detail::parse_event_t;
-    switch (Kind) {
-      case parse_event_t::object_start:
-      case parse_event_t::array_start:
-        if (FStack.size() >= kMaxNesting) throw TooDeep{};
-        FStack.push_back(Frame{Kind == parse_event_t::object_start, 0, {}, {}});
-        break;
-      case parse_event_t::key: {
-        Frame& F = FStack.back();
-        F.Key = Parsed.get<std::string>();
-        if (!F.Keys.insert(F.Key).second && !FDuplicate) FDuplicate = Duplicate{Path(), F.Key};
-        break;
-      }
-      case parse_event_t::object_end:
-      case parse_event_t::array_end:
-        FStack.pop_back();
-        ElementDone();
-        break;
-      case parse_event_t::value:
-        ElementDone();
-        break;
-    }
+  explicit TDocumentBuilder(const std::map<size_t, std::string>& Huge) : FHuge(Huge) {}
+
+  bool null() override { return Put(nullptr); }
+  bool boolean(bool V) override { return Put(V); }
+  bool number_integer(number_integer_t V) override { return Number(V); }
+  bool number_unsigned(number_unsigned_t V) override { return Number(V); }
+  bool number_float(number_float_t V, const string_t&) override { return Number(V); }
+  bool string(string_t& V) override { return Put(std::move(V)); }
+  bool binary(binary_t& V) override { return Put(Json::binary(std::move(V))); }
+  bool start_object(std::size_t) override { return Open(Json::object()); }
+  bool start_array(std::size_t) override { return Open(Json::array()); }
+  bool key(string_t& K) override {
+    TFrame& F = FStack.back();
+    if (!F.Keys.insert(K).second && !FDuplicate) FDuplicate = TDuplicate{Path(), K};
+    F.Key = std::move(K);
     return true;
   }
-  const std::optional<Duplicate>& FirstDuplicate() const { return FDuplicate; }
+  bool end_object() override { return Close(); }
+  bool end_array() override { return Close(); }
+  bool parse_error(std::size_t Position, const std::string& Token, const Json::exception& E) override {
+    FError = TError{Position, Token, E.id, E.what()};
+    return false;
+  }
 
-  struct TooDeep {};
+  Json& Document() { return FRoot; }
+  // Numbers seen so far: the index of the next one.
+  size_t Numbers() const { return FNumbers; }
+  // Objects and arrays opened so far, counting one refused as too deep.
+  size_t Containers() const { return FContainers; }
+  bool TooDeep() const { return FTooDeep; }
+  const std::optional<TError>& Error() const { return FError; }
+  const std::optional<TDuplicate>& FirstDuplicate() const { return FDuplicate; }
 
  private:
-  struct Frame {
-    bool Object;
-    size_t Index;
+  struct TFrame {
+    Json* Node;  // stays put: only its last element grows while it is open
     std::string Key;
     std::unordered_set<std::string> Keys;
   };
-  void ElementDone() {
-    if (!FStack.empty() && !FStack.back().Object) ++FStack.back().Index;
+
+  // Places V in the innermost open container, or as the document, and says where.
+  Json* Place(Json V) {
+    if (FStack.empty()) {
+      FRoot = std::move(V);
+      return &FRoot;
+    }
+    TFrame& F = FStack.back();
+    if (F.Node->is_array()) {
+      F.Node->push_back(std::move(V));
+      return &F.Node->back();
+    }
+    Json& Slot = (*F.Node)[F.Key];
+    Slot = std::move(V);
+    return &Slot;
+  }
+  bool Put(Json V) {
+    Place(std::move(V));
+    return true;
+  }
+  template <class N>
+  bool Number(N V) {
+    const auto It = FHuge.find(FNumbers++);
+    if (It == FHuge.end()) return Put(V);
+    return Put(Json::binary(std::vector<std::uint8_t>(It->second.begin(), It->second.end())));
+  }
+  bool Open(Json Container) {
+    ++FContainers;
+    if (FStack.size() >= kMaxNesting) {
+      FTooDeep = true;
+      return false;
+    }
+    FStack.push_back(TFrame{Place(std::move(Container)), {}, {}});
+    return true;
+  }
+  bool Close() {
+    FStack.pop_back();
+    return true;
   }
   // The path of the innermost open container.
-  Json::json_pointer Path() const {
-    Json::json_pointer P;
+  TPath Path() const {
+    TPath P;
     for (size_t i = 0; i + 1 < FStack.size(); ++i) {
-      if (FStack[i].Object)
-        P /= FStack[i].Key;
-      else
-        P /= FStack[i].Index;
+      const Json& N = *FStack[i].Node;
+      P.push_back(N.is_array() ? TStep{true, {}, N.size() - 1} : TStep{false, FStack[i].Key, 0});
     }
     return P;
   }
 
-  std::vector<Frame> FStack;
-  std::optional<Duplicate> FDuplicate;
+  const std::map<size_t, std::string>& FHuge;
+  Json FRoot;
+  std::vector<TFrame> FStack;
+  size_t FNumbers = 0;
+  size_t FContainers = 0;
+  bool FTooDeep = false;
+  std::optional<TError> FError;
+  std::optional<TDuplicate> FDuplicate;
 };
 
 // ---------------------------------------------------------------- the reader
@@ -237,20 +351,7 @@ class TValue {
 
   [[noreturn]] void Fail(const std::string& What) const;
 
-  int32_t Int32() const {
-    int64_t V = 0;
-    if (FJson.is_number_unsigned()) {
-      const auto U = FJson.get<uint64_t>();
-      if (U > static_cast<uint64_t>(INT32_MAX)) OutOfRange();
-      V = static_cast<int64_t>(U);
-    } else if (FJson.is_number_integer()) {
-      V = FJson.get<int64_t>();
-    } else {
-      WrongType("an integer");
-    }
-    if (V < INT32_MIN || V > INT32_MAX) OutOfRange();
-    return static_cast<int32_t>(V);
-  }
+  int32_t Int32() const { return static_cast<int32_t>(Integer(INT32_MIN, INT32_MAX, "an integer")); }
   int32_t Positive() const {
     const int32_t V = Int32();
     if (V <= 0) Fail("must be positive, got " + std::to_string(V));
@@ -276,7 +377,7 @@ class TValue {
     if (!FJson.is_array()) WrongType("an array of " + IdentList(Table));
     uint32_t Bits = 0;
     for (const Json& Item : FJson) {
-      if (!Item.is_string()) Fail("set members are identifiers, got " + std::string(Item.type_name()));
+      if (!Item.is_string()) Fail(std::string("set members are identifiers, got ") + TypeName(Item));
       const auto V = FindIdent(Table, Item.get_ref<const std::string&>());
       if (!V)
         Fail("unknown set member " + Quoted(Item.get<std::string>()) + "; expected " + IdentList(Table));
@@ -290,22 +391,13 @@ class TValue {
       if (!V) Fail("unknown colour " + Quoted(String()));
       return *V;
     }
-    if (!FJson.is_number_integer()) WrongType("a colour name or number");
     // 0x00BBGGRR and system colours 0xFF0000nn, written signed or unsigned.
-    if (FJson.is_number_unsigned()) {
-      const auto U = FJson.get<uint64_t>();
-      if (U > UINT32_MAX) OutOfRange();
-      return static_cast<TColor>(static_cast<uint32_t>(U));
-    }
-    const auto V = FJson.get<int64_t>();
-    if (V < INT32_MIN || V > static_cast<int64_t>(UINT32_MAX)) OutOfRange();
+    const int64_t V = Integer(INT32_MIN, UINT32_MAX, "a colour name or number");
     return static_cast<TColor>(static_cast<uint32_t>(V));
   }
   TFontCharset Charset() const {
     if (FJson.is_string()) return Ident<TFontCharset>(kCharsets);
-    const int32_t V = Int32();
-    if (V < 0 || V > 255) OutOfRange();
-    return static_cast<TFontCharset>(V);
+    return static_cast<TFontCharset>(Integer(0, 255, "an integer"));
   }
   // A published method of the form, named by the value.
   TNotifyEvent Method() const;
@@ -318,15 +410,26 @@ class TValue {
   }
 
  private:
+  // A number in [Lo, Hi] written as an integer. Outside the range a number is out of
+  // range however it is written (2147483648, 1e10, 1e400); inside it, one with a
+  // fraction or an exponent is of the wrong type, as anything else is.
+  int64_t Integer(int64_t Lo, int64_t Hi, const char* Expected) const {
+    if (IsHugeNumber(FJson)) OutOfRange();
+    if (FJson.is_number_float()) {
+      const double D = FJson.get<double>();
+      if (D < static_cast<double>(Lo) || D > static_cast<double>(Hi)) OutOfRange();
+      WrongType(Expected);
+    }
+    if (!FJson.is_number_integer()) WrongType(Expected);
+    if (FJson.is_number_unsigned() && FJson.get<uint64_t>() > static_cast<uint64_t>(Hi)) OutOfRange();
+    const auto V = FJson.get<int64_t>();
+    if (V < Lo || V > Hi) OutOfRange();
+    return V;
+  }
   [[noreturn]] void WrongType(const std::string& Expected) const {
-    Fail("expected " + Expected + ", got " + FJson.type_name() + " " + Shown());
+    Fail("expected " + Expected + ", got " + TypeName(FJson) + " " + Shown(FJson));
   }
-  [[noreturn]] void OutOfRange() const { Fail("value " + Shown() + " is out of range"); }
-  std::string Shown() const {
-    std::string S = FJson.dump(-1, ' ', false, Json::error_handler_t::replace);
-    if (S.size() > 40) S = S.substr(0, 37) + "...";
-    return S;
-  }
+  [[noreturn]] void OutOfRange() const { Fail("value " + Shown(FJson) + " is out of range"); }
 
   const TReader& FReader;
   const Json& FJson;
@@ -342,7 +445,7 @@ struct TProperty {
 using TPropertyMap = std::map<std::string, std::vector<TProperty>, std::less<>>;
 
 void ReadFont(TFont& Font, const TValue& V) {
-  if (!V.Raw().is_object()) V.Fail(std::string("expected an object, got ") + V.Raw().type_name());
+  if (!V.Raw().is_object()) V.Fail(std::string("expected an object, got ") + TypeName(V.Raw()));
   for (const auto& [Name, Item] : V.Raw().items()) {
     const TValue M = V.Member(Name, Item);
     if (Name == "Charset")
@@ -437,11 +540,12 @@ class TReader {
 
   void Read(const Json& Root) {
     const std::string Name = EntryName(Root, "the root object");
-    const std::string& Class = EntryString(Root, Name, "class");
+    const std::string Label = EntryLabel(Root, "the root object");
+    const std::string& Class = EntryString(Root, Label, "class");
     if (Class != FForm->ClassName())
-      Fail(Name, "", "the resource describes class " + Class + ", the form is a " + FForm->ClassName());
-    NameForm(Name);
-    ReadEntryBody(Root, FForm, Name);
+      Fail(Label, "", "the resource describes class " + Class + ", the form is a " + FForm->ClassName());
+    NameForm(Name, Label);
+    ReadEntryBody(Root, FForm, Label);
     for (size_t i = 0; i < FFields.size(); ++i)
       if (!FBound[i])
         Fail(FFields[i].Name, "",
@@ -463,24 +567,25 @@ class TReader {
   }
 
  private:
-  // The entry's "name", required, for messages before it is known as Where.
+  // The entry's "name", required (it may be empty), for messages before it is known as
+  // Where.
   std::string EntryName(const Json& Entry, const std::string& Where) const {
-    if (!Entry.is_object()) Fail(Where, "", std::string("expected an object, got ") + Entry.type_name());
+    if (!Entry.is_object()) Fail(Where, "", std::string("expected an object, got ") + TypeName(Entry));
     const auto It = Entry.find("name");
     if (It == Entry.end()) Fail(Where, "", "has no \"name\"");
-    if (!It->is_string()) Fail(Where, "", std::string("\"name\" must be a string, got ") + It->type_name());
+    if (!It->is_string()) Fail(Where, "", std::string("\"name\" must be a string, got ") + TypeName(*It));
     return It->get<std::string>();
   }
   const std::string& EntryString(const Json& Entry, const std::string& Object, const char* Key) const {
     const auto It = Entry.find(Key);
     if (It == Entry.end()) Fail(Object, "", std::string("has no \"") + Key + "\"");
-    if (!It->is_string()) Fail(Object, "", std::string("\"") + Key + "\" must be a string, got " + It->type_name());
+    if (!It->is_string()) Fail(Object, "", std::string("\"") + Key + "\" must be a string, got " + TypeName(*It));
     return It->get_ref<const std::string&>();
   }
 
   // The form keeps the resource's name unless its owner already holds a component of
   // that name (a second instance of the class): then Name_1, Name_2, ...
-  void NameForm(const std::string& Name) {
+  void NameForm(const std::string& Name, const std::string& Label) {
     std::string Unique = Name;
     if (TComponent* Owner = FForm->Owner()) {
       for (unsigned i = 1;; ++i) {
@@ -492,30 +597,33 @@ class TReader {
     try {
       FForm->SetName(Unique);
     } catch (const std::exception& E) {
-      Fail(Name, "", E.what());
+      Fail(Label, "", E.what());
     }
   }
 
-  void ReadEntryBody(const Json& Entry, TComponent* C, const std::string& Name) {
+  // Label: how messages name the entry (EntryLabel).
+  void ReadEntryBody(const Json& Entry, TComponent* C, const std::string& Label) {
     for (const auto& [Key, Value] : Entry.items())
       if (Key != "name" && Key != "class" && Key != "properties" && Key != "children")
-        Fail(Name, "", "unknown key " + Quoted(Key) + "; expected name, class, properties, children");
+        Fail(Label, "", "unknown key " + Quoted(Key) + "; expected name, class, properties, children");
     if (const auto It = Entry.find("properties"); It != Entry.end()) {
-      if (!It->is_object()) Fail(Name, "", std::string("\"properties\" must be an object, got ") + It->type_name());
-      for (const auto& [Property, Value] : It->items()) SetProperty(C, Name, Property, Value);
+      if (!It->is_object()) Fail(Label, "", std::string("\"properties\" must be an object, got ") + TypeName(*It));
+      for (const auto& [Property, Value] : It->items()) SetProperty(C, Label, Property, Value);
     }
     if (const auto It = Entry.find("children"); It != Entry.end()) {
-      if (!It->is_array()) Fail(Name, "", std::string("\"children\" must be an array, got ") + It->type_name());
+      if (!It->is_array()) Fail(Label, "", std::string("\"children\" must be an array, got ") + TypeName(*It));
       size_t Index = 0;
-      for (const Json& Child : *It) ReadChild(Child, C, Name, Index++);
+      for (const Json& Child : *It) ReadChild(Child, C, Label, Index++);
     }
   }
 
-  void ReadChild(const Json& Entry, TComponent* Container, const std::string& ContainerName, size_t Index) {
-    const std::string Name = EntryName(Entry, "child " + std::to_string(Index) + " of " + ContainerName);
-    const std::string& Class = EntryString(Entry, Name, "class");
+  void ReadChild(const Json& Entry, TComponent* Container, const std::string& ContainerLabel, size_t Index) {
+    const std::string Where = ChildWhere(Index, ContainerLabel);
+    const std::string Name = EntryName(Entry, Where);
+    const std::string Label = EntryLabel(Entry, Where);
+    const std::string& Class = EntryString(Entry, Label, "class");
     const auto Factory = Classes().find(Class);
-    if (Factory == Classes().end()) Fail(Name, "", "unknown class " + Class);
+    if (Factory == Classes().end()) Fail(Label, "", "unknown class " + Class);
 
     TComponent* C = nullptr;
     try {
@@ -523,30 +631,34 @@ class TReader {
     } catch (const EFormResourceError&) {
       throw;
     } catch (const std::exception& E) {
-      Fail(Name, "", "creating a " + Class + " failed: " + E.what());
+      Fail(Label, "", "creating a " + Class + " failed: " + E.what());
     }
-    if (!C) Fail(Name, "", "the factory of class " + Class + " made no object");
+    if (!C) Fail(Label, "", "the factory of class " + Class + " made no object");
     try {
       C->SetName(Name);
     } catch (const std::exception& E) {
-      Fail(Name, "", E.what());
+      Fail(Label, "", E.what());
     }
 
     if (auto* Control = dynamic_cast<TControl*>(C)) {
       auto* Parent = dynamic_cast<TWinControl*>(Container);
-      if (!Parent) Fail(Name, "", ContainerName + " (" + Container->ClassName() + ") cannot hold controls");
-      Control->SetParent(Parent);
+      if (!Parent) Fail(Label, "", ContainerLabel + " (" + Container->ClassName() + ") cannot hold controls");
+      try {
+        Control->SetParent(Parent);
+      } catch (const std::exception& E) {
+        Fail(Label, "", E.what());
+      }
     }
-    BindField(C, Name);
-    ReadEntryBody(Entry, C, Name);
+    BindField(C, Name, Label);
+    ReadEntryBody(Entry, C, Label);
   }
 
-  void BindField(TComponent* C, const std::string& Name) {
+  void BindField(TComponent* C, const std::string& Name, const std::string& Label) {
     for (size_t i = 0; i < FFields.size(); ++i) {
       const TPublishedField& F = FFields[i];
       if (Name != F.Name) continue;
       if (F.Accepts && !F.Accepts(C))
-        Fail(Name, "", std::string("a ") + C->ClassName() + " does not fit the published field " + F.Name + " of " +
+        Fail(Label, "", std::string("a ") + C->ClassName() + " does not fit the published field " + F.Name + " of " +
                            FForm->ClassName());
       *F.Field = C;
       FBound[i] = true;
@@ -586,63 +698,133 @@ void TValue::Fail(const std::string& What) const { FReader.Fail(FObject, FProper
 
 TNotifyEvent TValue::Method() const { return FReader.FindMethod(*this); }
 
-// The innermost object entry (the root or an element of a "children" array) on the path
-// P, with the property path that follows it inside its "properties", if any.
-std::pair<std::string, std::string> LocateInDocument(const Json& Root, const Json::json_pointer& P,
-                                                     const std::string& Key) {
-  std::vector<std::string> Tokens;
-  for (Json::json_pointer Q = P; !Q.empty(); Q = Q.parent_pointer()) Tokens.insert(Tokens.begin(), Q.back());
+// ---------------------------------------------------------------- parsing the text
+
+// The entry (the root or an element of a "children" array) innermost on the path Where,
+// named as the reader names it, with the property path to Key when Where lies inside
+// its "properties".
+std::pair<std::string, std::string> LocateInDocument(const Json& Root, const TPath& Where, const std::string& Key) {
   const Json* Entry = &Root;
-  const Json* Node = &Root;
-  size_t EntryEnd = 0;  // tokens consumed up to the entry
-  for (size_t i = 0; i < Tokens.size(); ++i) {
-    if (Node->is_object()) {
-      Node = &Node->at(Tokens[i]);
-    } else if (Node->is_array()) {
-      Node = &Node->at(static_cast<size_t>(std::stoull(Tokens[i])));
-    }
-    if (i > 0 && Tokens[i - 1] == "children" && Node->is_object()) {
-      Entry = Node;
-      EntryEnd = i + 1;
-    }
+  std::string Object = EntryLabel(Root, "the root object");
+  size_t i = 0;
+  while (Entry->is_object() && i + 1 < Where.size() && !Where[i].IsIndex && Where[i].Key == "children" &&
+         Where[i + 1].IsIndex) {
+    Entry = &Entry->at("children").at(Where[i + 1].Index);
+    Object = EntryLabel(*Entry, ChildWhere(Where[i + 1].Index, Object));
+    i += 2;
   }
-  std::string Object = "the root object";
-  if (const auto It = Entry->find("name"); It != Entry->end() && It->is_string()) Object = It->get<std::string>();
   std::string Property;
-  if (EntryEnd < Tokens.size() && Tokens[EntryEnd] == "properties") {
-    for (size_t i = EntryEnd + 1; i < Tokens.size(); ++i) Property += Tokens[i] + ".";
+  if (Entry->is_object() && i < Where.size() && !Where[i].IsIndex && Where[i].Key == "properties") {
+    for (size_t j = i + 1; j < Where.size(); ++j)
+      Property += (Where[j].IsIndex ? std::to_string(Where[j].Index) : Where[j].Key) + ".";
     Property += Key;
   }
   return {Object, Property};
 }
 
+// nlohmann's id of a number too large for a double (out_of_range.406).
+constexpr int kNumberOverflow = 406;
+// Huge numbers read where they stand, at most; each one found costs a parse up to it,
+// so past these a hostile text gets a fault at the next one instead of quadratic time.
+constexpr size_t kMaxHugeNumbers = 64;
+
+// The offset of the Count-th '[' or '{' (from 1) outside strings, in a text that is
+// valid JSON up to there.
+size_t OpeningBracket(std::string_view Text, size_t Count) {
+  bool InString = false;
+  for (size_t i = 0; i < Text.size(); ++i) {
+    const char C = Text[i];
+    if (InString) {
+      if (C == '\\')
+        ++i;
+      else if (C == '"')
+        InString = false;
+    } else if (C == '"') {
+      InString = true;
+    } else if ((C == '[' || C == '{') && --Count == 0) {
+      return i;
+    }
+  }
+  return Text.size();
+}
+
+// Raw as nlohmann quotes it: control characters as <U+00XX>.
+std::string ParserQuote(std::string_view Raw) {
+  std::string S;
+  for (const char C : Raw) {
+    if (static_cast<unsigned char>(C) <= 0x1F) {
+      char Escape[9];
+      std::snprintf(Escape, sizeof Escape, "<U+%.4X>", static_cast<unsigned>(static_cast<unsigned char>(C)));
+      S += Escape;
+    } else {
+      S += C;
+    }
+  }
+  return S;
+}
+
+// nlohmann's message quotes what it read since the last string or number began ("last
+// read: '...'"), which in a patched text may hold a patch: the same stretch of the
+// original text is quoted instead.
+std::string Unpatched(const std::string& What, const std::string& Token, size_t Position, std::string_view Patched,
+                      std::string_view Text) {
+  const std::string Quote = "last read: '" + Token + "'";
+  const size_t At = What.find(Quote);
+  if (At == std::string::npos) return What;
+  // The quote ends at the last byte read; Position counts reads past the end as well.
+  const size_t End = std::min(Position, Patched.size());
+  size_t Start = End;
+  for (size_t Length = 0; Start > 0 && Length < Token.size();) Length += ParserQuote(Patched.substr(--Start, 1)).size();
+  if (ParserQuote(Patched.substr(Start, End - Start)) != Token) return What;
+  return What.substr(0, At) + "last read: '" + ParserQuote(Text.substr(Start, End - Start)) + "'" +
+         What.substr(At + Quote.size());
+}
+
+// A fault of the text itself, found before any object is known: named by line and
+// column.
+[[noreturn]] void FailAt(std::string_view Text, size_t Offset, const std::string& Source, const std::string& What) {
+  const auto [Line, Column] = LineColumn(Text, Offset);
+  throw EFormResourceError(Source + ": line " + std::to_string(Line) + ", column " + std::to_string(Column) + ": " +
+                               What,
+                           "", "", Line, Column);
+}
+
 Json Parse(std::string_view Text, const std::string& Source) {
-  TParseWatch Watch;
-  Json Doc;
-  try {
-    Doc = Json::parse(Text.begin(), Text.end(), [&Watch](int, nlohmann::detail::parse_event_t Kind, Json& Parsed) {
-      return Watch.Event(Kind, Parsed);
-    });
-  } catch (const Json::parse_error& E) {
-    const auto [Line, Column] = LineColumn(Text, E.byte > 0 ? E.byte - 1 : 0);
-    throw EFormResourceError(Source + ": line " + std::to_string(Line) + ", column " + std::to_string(Column) +
-                                 ": " + ParseErrorReason(E.what()),
-                             "", "", Line, Column);
-  } catch (const TParseWatch::TooDeep&) {
-    throw EFormResourceError(Source + ": nested more than " + std::to_string(kMaxNesting) + " levels deep", "", "");
-  } catch (const Json::exception& E) {
-    // e.g. a number too large for a double; nlohmann's "[json.exception...] " goes
-    std::string_view W(E.what());
-    if (!W.empty() && W.front() == '[' && W.find("] ") != std::string_view::npos) W.remove_prefix(W.find("] ") + 2);
-    throw EFormResourceError(Source + ": " + std::string(W), "", "");
+  // Once a huge number turns up: the text with each one found so far overwritten by a
+  // 0 and spaces, so that the parse goes on past it and every offset stays the same.
+  std::string Patched;
+  std::map<size_t, std::string> Huge;
+  for (;;) {
+    const std::string_view In = Huge.empty() ? Text : std::string_view(Patched);
+    TDocumentBuilder Builder(Huge);
+    if (Json::sax_parse(In.begin(), In.end(), &Builder)) {
+      if (const auto& D = Builder.FirstDuplicate()) {
+        const auto [Object, Property] = LocateInDocument(Builder.Document(), D->Where, D->Key);
+        std::string Message = Source + ": " + Object;
+        if (!Property.empty()) Message += "." + Property;
+        throw EFormResourceError(Message + ": key " + Quoted(D->Key) + " appears twice", Object, Property);
+      }
+      return std::move(Builder.Document());
+    }
+    // A patch keeps every offset and every bracket and quote, so positions are the
+    // original text's.
+    if (Builder.TooDeep())
+      FailAt(Text, OpeningBracket(In, Builder.Containers()), Source,
+             "nested more than " + std::to_string(kMaxNesting) + " levels deep");
+    if (!Builder.Error()) FailAt(Text, 0, Source, "the parser stopped without a reason");
+    const TDocumentBuilder::TError& E = *Builder.Error();
+    // The position is just past the number, whose text is the token.
+    const size_t Length = E.Token.size();
+    if (E.Id == kNumberOverflow && Huge.size() < kMaxHugeNumbers && Length > 0 && E.Position >= Length &&
+        In.substr(E.Position - Length, Length) == E.Token) {
+      if (Huge.empty()) Patched = std::string(Text);
+      Patched.replace(E.Position - Length, Length, "0" + std::string(Length - 1, ' '));
+      Huge.emplace(Builder.Numbers(), E.Token);
+      continue;
+    }
+    const std::string What = Huge.empty() ? E.What : Unpatched(E.What, E.Token, E.Position, In, Text);
+    FailAt(Text, E.Position > 0 ? E.Position - 1 : 0, Source, ParserReason(What));
   }
-  if (const auto& D = Watch.FirstDuplicate()) {
-    const auto [Object, Property] = LocateInDocument(Doc, D->Where, D->Key);
-    std::string Message = Source + ": " + Object;
-    if (!Property.empty()) Message += "." + Property;
-    throw EFormResourceError(Message + ": key " + Quoted(D->Key) + " appears twice", Object, Property);
-  }
-  return Doc;
 }
 
 }  // namespace

@@ -16,9 +16,13 @@
 // ...) as the name of a published method of the form. Colours are identifiers or
 // integers (0x00BBGGRR, or a system colour 0xFF0000nn).
 //
-// Every fault of the resource is an EFormResourceError naming the object and the
-// property, or the line and column of a syntax error. After a failed read the form may
-// hold part of its children; it owns them, so destroying the form frees everything.
+// Every fault of the resource is an EFormResourceError. One in an object names the
+// object (by its name, or as "child 2 of Panel1" when it has none) and, when it lies
+// in a property, the property: "<source>: Panel1.Left: value 1e400 is out of range".
+// One in the text itself, found before any object is built (such as a syntax error or
+// nesting too deep), gives the line and column instead: "<source>: line 3, column 14:
+// ...". After a failed read the form may hold part of its children; it owns them, so
+// destroying the form frees everything.
 #pragma once
 
 #include <functional>
@@ -41,7 +45,7 @@ class EFormResourceError : public std::runtime_error {
   const std::string& ObjectName() const { return FObjectName; }
   // For a font's members, "Font.Height".
   const std::string& PropertyName() const { return FPropertyName; }
-  // 1-based; 0 when the error is not a syntax error.
+  // 1-based; 0 when the error names an object instead.
   int Line() const { return FLine; }
   // 1-based, in characters (UTF-8 code points) from the start of the line.
   int Column() const { return FColumn; }

@@ -65,6 +65,13 @@ std::string PlainText(const std::string& Properties, const std::string& Children
          "]}";
 }
 
+// N copies of Item, separated by commas.
+std::string Repeated(const std::string& Item, int N) {
+  std::string S = Item;
+  for (int i = 1; i < N; ++i) S += "," + Item;
+  return S;
+}
+
 class FormReaderTest : public HeadlessTest {
  protected:
   template <class T = TPlainForm>
@@ -231,6 +238,16 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorRow{"syntax", "{\n \"name\": \"é\", \"class\": ?}", "", "", "line 2, column 24", 2, 24},
         ErrorRow{"truncated", "{\"name\": \"F\",\n", "", "", "line 2, column 1", 2, 1},
         ErrorRow{"empty", "", "", "", "line 1, column 1", 1, 1},
+        // Past 64 numbers too large for a double, the next one is a fault of the text.
+        ErrorRow{"too many huge numbers", PlainText("\"Left\": [" + Repeated("1e400", 65) + "]"), "", "",
+                 "line 1, column 450: number overflow parsing '1e400'", 1, 450},
+        // A number too large for a double does not stop the parse: a later syntax error is
+        // still the one reported, where it is.
+        ErrorRow{"syntax after a huge number", "{\"name\": \"F\", \"properties\": {\"Left\": 1e400}\n]", "", "",
+                 "line 2, column 1: syntax error", 2, 1},
+        // The parser's quote of what it last read is of the text as written.
+        ErrorRow{"syntax quoting a huge number", R"({"name": "F", "Left": [1e400,e]})", "", "",
+                 "invalid literal; last read: '1e400,e'", 1, 30},
         ErrorRow{"unknown class", PlainText("", R"({"name": "X", "class": "TNope"})"), "X", "", "unknown class TNope"},
         ErrorRow{"unknown property", PlainText(R"("Colour": "clRed")"), "F", "Colour", "unknown property"},
         ErrorRow{"property of another class", PlainText("", R"({"name": "D", "class": "TColorDialog",
@@ -258,6 +275,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "P", "", "already exists"},
         ErrorRow{"bad name", PlainText("", R"({"name": "2nd", "class": "TPanel"})"), "2nd", "", "not a valid"},
         ErrorRow{"no name", PlainText("", R"({"class": "TPanel"})"), "child 0 of F", "", "has no \"name\""},
+        ErrorRow{"empty name", PlainText("", R"({"name": "", "class": "TPanel", "properties": {"Left": "x"}})"),
+                 "child 0 of F", "Left", "form resource of TPlainForm: child 0 of F.Left: expected an integer"},
+        ErrorRow{"duplicate in a nameless child", PlainText("", R"({"name": "P", "class": "TPanel"},
+                 {"class": "TPanel", "properties": {"Top": 1, "Top": 2}})"), "child 1 of F", "Top", "appears twice"},
+        ErrorRow{"duplicate under a property named children", PlainText(R"("children": [{"name": "X", "a": 1,
+                 "a": 2}])"), "F", "children.0.a", "appears twice"},
         ErrorRow{"no class", PlainText("", R"({"name": "P"})"), "P", "", "has no \"class\""},
         ErrorRow{"unknown key", PlainText("", R"({"name": "P", "class": "TPanel", "childs": []})"), "P", "",
                  "unknown key \"childs\""},
@@ -267,12 +290,113 @@ INSTANTIATE_TEST_SUITE_P(
                  "children": [{"name": "B", "class": "TButton"}]})"), "B", "", "cannot hold controls"},
         ErrorRow{"root class", R"({"name": "F", "class": "TForm1"})", "F", "", "the form is a TPlainForm"},
         ErrorRow{"root not an object", "[1, 2]", "the root object", "", "expected an object"},
-        ErrorRow{"too deep", std::string(300, '[') + std::string(300, ']'), "", "", "nested more than"}),
+        // At the first bracket past the limit; brackets inside strings do not count.
+        ErrorRow{"too deep", std::string(300, '[') + std::string(300, ']'), "", "",
+                 "line 1, column 201: nested more than 200 levels deep", 1, 201},
+        ErrorRow{"too deep in a property", PlainText("\"Caption\": \"[{\\\"[\",\n \"Tag\": " + std::string(300, '[')),
+                 "", "", "line 2, column 207: nested more than", 2, 207}),
     [](const ::testing::TestParamInfo<ErrorRow>& I) {
       std::string N;
       for (const char* P = I.param.Case; *P; ++P) N += std::isalnum(static_cast<unsigned char>(*P)) ? *P : '_';
       return N;
     });
+
+// Every path a number takes, with the whole message. A number outside its property's
+// range is out of range however it is written, even past what a double holds, and is
+// named like every other fault of an object; one read as a value of another kind is of
+// the wrong type.
+TEST_F(FormReaderTest, NumbersOutOfRangeNameTheObjectAndProperty) {
+  struct Row {
+    const char* Case;
+    std::string Text;
+    const char* Object;
+    const char* Property;
+    std::string Message;  // after the source
+  };
+  const auto Child = [](const std::string& Entries) { return PlainText("", Entries); };
+  const Row Rows[] = {
+      // Integers.
+      {"above int32", PlainText(R"("Left": 2147483648)"), "F", "Left", "F.Left: value 2147483648 is out of range"},
+      {"below int32", PlainText(R"("Left": -2147483649)"), "F", "Left", "F.Left: value -2147483649 is out of range"},
+      {"past 64 bits", PlainText(R"("Left": 99999999999999999999)"), "F", "Left",
+       "F.Left: value 1e+20 is out of range"},
+      {"exponent", PlainText(R"("Left": 1e10)"), "F", "Left", "F.Left: value 10000000000.0 is out of range"},
+      {"past a double", PlainText(R"("Left": 1e400)"), "F", "Left", "F.Left: value 1e400 is out of range"},
+      {"past a double, negative", PlainText(R"("Left": -1e400)"), "F", "Left", "F.Left: value -1e400 is out of range"},
+      {"400 digits", PlainText("\"Left\": 1" + std::string(400, '0')), "F", "Left",
+       "F.Left: value 1" + std::string(36, '0') + "... is out of range"},
+      {"in range with an exponent", PlainText(R"("Left": 1e2)"), "F", "Left",
+       "F.Left: expected an integer, got number 100.0"},
+      {"positive", PlainText(R"("PixelsPerInch": 1e400)"), "F", "PixelsPerInch",
+       "F.PixelsPerInch: value 1e400 is out of range"},
+      {"first read of several", PlainText(R"("Left": 1, "Top": 1e400, "Width": -1e999)"), "F", "Top",
+       "F.Top: value 1e400 is out of range"},
+      // Colours.
+      {"colour above", PlainText(R"("Color": 4294967296)"), "F", "Color", "F.Color: value 4294967296 is out of range"},
+      {"colour below", PlainText(R"("Color": -2147483649)"), "F", "Color",
+       "F.Color: value -2147483649 is out of range"},
+      {"colour past a double", PlainText(R"("Color": 1e400)"), "F", "Color", "F.Color: value 1e400 is out of range"},
+      {"colour exponent", PlainText(R"("Color": 1.5e10)"), "F", "Color",
+       "F.Color: value 15000000000.0 is out of range"},
+      {"colour in range with a fraction", PlainText(R"("Color": 255.0)"), "F", "Color",
+       "F.Color: expected a colour name or number, got number 255.0"},
+      // Identifiers and sets take no numbers at all.
+      {"enumeration", PlainText(R"("Align": 1e400)"), "F", "Align",
+       "F.Align: expected one of alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom, got number 1e400"},
+      {"set member", PlainText(R"("BorderIcons": [1e400])"), "F", "BorderIcons",
+       "F.BorderIcons: set members are identifiers, got number"},
+      // The font's members.
+      {"font height", PlainText(R"("Font": {"Height": 1e400})"), "F", "Font.Height",
+       "F.Font.Height: value 1e400 is out of range"},
+      {"font size", PlainText(R"("Font": {"Size": 2147483648})"), "F", "Font.Size",
+       "F.Font.Size: value 2147483648 is out of range"},
+      {"font colour", PlainText(R"("Font": {"Color": -1e400})"), "F", "Font.Color",
+       "F.Font.Color: value -1e400 is out of range"},
+      {"charset", PlainText(R"("Font": {"Charset": 256})"), "F", "Font.Charset",
+       "F.Font.Charset: value 256 is out of range"},
+      {"charset with a fraction", PlainText(R"("Font": {"Charset": 300.0})"), "F", "Font.Charset",
+       "F.Font.Charset: value 300.0 is out of range"},
+      {"charset past a double", PlainText(R"("Font": {"Charset": 1e400})"), "F", "Font.Charset",
+       "F.Font.Charset: value 1e400 is out of range"},
+      // Nested objects.
+      {"child", Child(R"({"name": "P", "class": "TPanel", "properties": {"Left": 1e400}})"), "P", "Left",
+       "P.Left: value 1e400 is out of range"},
+      {"grandchild", Child(R"({"name": "P", "class": "TPanel", "children": [{"name": "B", "class": "TButton",
+                              "properties": {"TabOrder": -1e400}}]})"),
+       "B", "TabOrder", "B.TabOrder: value -1e400 is out of range"},
+      {"name after the properties", Child(R"({"properties": {"Width": 1e400}, "name": "P", "class": "TPanel"})"), "P",
+       "Width", "P.Width: value 1e400 is out of range"},
+      {"nameless grandchild", Child(R"({"name": "P", "class": "TPanel", "children": [{"name": "", "class": "TButton",
+                                       "properties": {"Top": 1e400}}]})"),
+       "child 0 of P", "Top", "child 0 of P.Top: value 1e400 is out of range"},
+      {"non-visual child", Child(R"({"name": "D", "class": "TColorDialog", "properties": {"Left": 1e400}})"), "D",
+       "Left", "D.Left: value 1e400 is out of range"},
+      {"name", Child(R"({"name": 1e400, "class": "TPanel"})"), "child 0 of F", "",
+       "child 0 of F: \"name\" must be a string, got number"},
+      // Values of other kinds.
+      {"boolean", PlainText(R"("Visible": 1e400)"), "F", "Visible",
+       "F.Visible: expected true or false, got number 1e400"},
+      {"string", PlainText(R"("Caption": 1e400)"), "F", "Caption", "F.Caption: expected a string, got number 1e400"},
+      {"event", PlainText(R"("OnCreate": -1e400)"), "F", "OnCreate",
+       "F.OnCreate: expected a string, got number -1e400"},
+      {"inside an array", PlainText(R"("Left": [1e400, {"a": -1e999}])"), "F", "Left",
+       R"(F.Left: expected an integer, got array [1e400,{"a":-1e999}])"},
+  };
+  for (const Row& R : Rows) {
+    SCOPED_TRACE(R.Case);
+    auto* F = NewForm();
+    try {
+      ReadFormResource(F, R.Text);
+      ADD_FAILURE() << "no error";
+    } catch (const EFormResourceError& E) {
+      EXPECT_EQ(std::string(E.what()), "form resource of TPlainForm: " + R.Message);
+      EXPECT_EQ(E.ObjectName(), R.Object);
+      EXPECT_EQ(E.PropertyName(), R.Property);
+      EXPECT_EQ(E.Line(), 0);
+      EXPECT_EQ(E.Column(), 0);
+    }
+  }
+}
 
 TEST_F(FormReaderTest, EveryPublishedFieldMustBeBound) {
   struct Row {
