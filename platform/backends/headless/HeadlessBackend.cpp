@@ -3,6 +3,8 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 namespace platform {
 
@@ -95,18 +97,36 @@ void HeadlessBackend::Present(WindowId Window, const TRect* Rects, int Count) {
   }
 }
 
-void HeadlessBackend::SetCursor(TCursor Cursor) { FCursor = Cursor; }
+void HeadlessBackend::LogPointerCall(std::string Call) {
+  if (FPointerCalls.size() >= 4096) FPointerCalls.pop_front();
+  FPointerCalls.push_back(std::move(Call));
+}
+
+std::vector<std::string> HeadlessBackend::TakePointerCalls() {
+  std::vector<std::string> Out(FPointerCalls.begin(), FPointerCalls.end());
+  FPointerCalls.clear();
+  return Out;
+}
+
+void HeadlessBackend::SetCursor(TCursor Cursor) {
+  FCursor = Cursor;
+  LogPointerCall("cursor " + std::to_string(Cursor));
+}
 
 void HeadlessBackend::ClipCursor(const TRect* Rect) {
   if (Rect) {
     FClip = *Rect;
     FPointer = ClampToClip(FPointer);
+    LogPointerCall("clip " + std::to_string(Rect->Left) + " " + std::to_string(Rect->Top) + " " +
+                   std::to_string(Rect->Right) + " " + std::to_string(Rect->Bottom));
   } else {
     FClip.reset();
+    LogPointerCall("clip none");
   }
 }
 
 void HeadlessBackend::CaptureMouse(WindowId Window, bool Capture) {
+  LogPointerCall("capture " + std::to_string(Window) + (Capture ? " on" : " off"));
   if (Capture)
     FCapture = Window;
   else if (FCapture == Window)

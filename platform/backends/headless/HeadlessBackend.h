@@ -72,6 +72,9 @@ class HeadlessBackend : public Backend {
 
   // --- test driver: what the layer did ---
   std::optional<TRect> ClipRect() const { return FClip; }
+  // Every confinement, cursor and capture call since the last take, in order
+  // ("clip 1 2 3 4", "clip none", "cursor -22", "capture 1 on"); past 4096 the oldest go.
+  std::vector<std::string> TakePointerCalls();
   TCursor PointerShape() const { return FCursor; }
   TPoint PointerPos() const { return FPointer; }  // screen coordinates
   WindowId CaptureWindow() const { return FCapture; }
@@ -117,6 +120,8 @@ class HeadlessBackend : public Backend {
   int FPresentCount = 0;
   TCursor FCursor = crDefault;
   bool FWoken = false;
+  std::deque<std::string> FPointerCalls;
+  void LogPointerCall(std::string Call);
 };
 
 }  // namespace platform
