@@ -12,6 +12,8 @@
 // it; nothing is asserted about how long anything takes.
 #include "platform/backends/win32/Win32Backend.h"
 
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 #undef CreateWindow
 
@@ -743,6 +745,8 @@ int Serve() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Lines end in "\n" alone, as the line-reading tests on the other side expect.
+  _setmode(_fileno(stdout), _O_BINARY);
   const char* Only = nullptr;
   for (int I = 1; I < argc; ++I) {
     if (std::strcmp(argv[I], "--serve") == 0) return Serve();
