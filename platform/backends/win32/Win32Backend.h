@@ -6,9 +6,9 @@
 // holds the window's size. Mouse input keeps coming while a button is held (the window
 // captures the mouse itself, as the SDL backend does), double clicks come from the
 // class's CS_DBLCLKS, and the pointer's shape, confinement and capture are the
-// system's own (LoadCursor's IDC_ shapes, ClipCursor, SetCapture). A close from the
-// frame or the window manager is a CloseRequest; the window stays until the layer
-// destroys it.
+// system's own (LoadCursor's IDC_ shapes, ClipCursor, SetCapture); a capture the
+// system takes away while a button is held is a CaptureLost. A close from the frame or
+// the window manager is a CloseRequest; the window stays until the layer destroys it.
 //
 // Include this header before <windows.h> (or #undef CreateWindow after it): the
 // system header's CreateWindow macro would otherwise rename the interface's method.
