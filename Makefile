@@ -15,7 +15,7 @@ MAKEFLAGS += --no-print-directory
 # settings stand.
 CONFIGURE = cmake -S . -B $(BUILD) $(if $(wildcard $(BUILD)/CMakeCache.txt),,$(CMAKE_FLAGS)) $(WARNINGS_FLAG)
 
-.PHONY: all build demo test bootstrap clean sanitize bench docs
+.PHONY: all build demo test bootstrap clean sanitize bench docs windows test-windows
 
 all: build
 
@@ -79,6 +79,37 @@ docs:
 	@scripts/bootstrap --docs
 	@echo "make docs: writing the API reference to build-docs/html/index.html"
 	@doxygen docs/reference/Doxyfile
+
+# `make windows`: the Windows build in build-windows/, cross-compiled by Debian's
+# mingw-w64 (scripts/bootstrap --windows installs it and Wine). The canvas has no
+# Windows path yet, so this is the Win32 backend and its test program.
+# `make test-windows`: that program under Wine on a private Xvfb, first by ctest
+# (through the toolchain's emulator, scripts/wine-run), then driven from the X side
+# with xdotool (tests/windows/win32_x11_test.py). The Wine prefix lives in the build
+# tree and is made on the first run (about 20 s).
+WINDOWS_BUILD ?= build-windows
+WINDOWS_JOBS ?= $(shell n=$$(nproc); [ $$n -gt 8 ] && n=8; echo $$n)
+WINDOWS_PREFIX = $(CURDIR)/$(WINDOWS_BUILD)/wine-prefix
+WINE_RUN = $(CURDIR)/scripts/wine-run --prefix=$(WINDOWS_PREFIX)
+
+windows:
+	@scripts/bootstrap --windows
+	@$(QUIET) "make windows: cross-building for Windows in $(WINDOWS_BUILD)/" \
+	  cmake -S . -B $(WINDOWS_BUILD) --toolchain cmake/toolchains/mingw-w64-x86_64.cmake \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo $(WARNINGS_FLAG) \
+	  '&&' cmake --build $(WINDOWS_BUILD) -j $(WINDOWS_JOBS)
+
+# The X-side helper is a host program; the Windows build has no host compiler of its own.
+$(WINDOWS_BUILD)/host/x11probe: tests/e2e/tools/x11probe.c
+	@mkdir -p $(dir $@)
+	cc -O2 -Wall $< -o $@ -lX11 -lXfixes
+
+test-windows: windows $(WINDOWS_BUILD)/host/x11probe
+	python3 tests/e2e/harness.py run -- sh -c 'cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(WINDOWS_JOBS); \
+	  s=$$?; $(WINE_RUN) --stop; exit $$s'
+	python3 tests/windows/win32_x11_test.py --runner $(CURDIR)/scripts/wine-run --prefix $(WINDOWS_PREFIX) \
+	  --program $(WINDOWS_BUILD)/tests/windows/win32_backend_tests.exe --probe $(WINDOWS_BUILD)/host/x11probe \
+	  --artifacts $(WINDOWS_BUILD)/artifacts/x11
 
 clean:
 	rm -rf $(BUILD)
