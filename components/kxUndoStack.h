@@ -46,6 +46,9 @@ class TkxUndoStack : public platform::TComponent, private TkxOperationObserver {
   void Redo();
   // Forgets every step (freeing the elements only the stack still kept).
   void Clear();
+  // The element the next Undo (Redo) acts on, or null when there is none.
+  TkxBaseDragResize* NextUndoElement() const { return FUndo.empty() ? nullptr : FUndo.back().Element; }
+  TkxBaseDragResize* NextRedoElement() const { return FRedo.empty() ? nullptr : FRedo.back().Element; }
   int32_t UndoCount() const { return static_cast<int32_t>(FUndo.size()); }
   int32_t RedoCount() const { return static_cast<int32_t>(FRedo.size()); }
   // The most steps kept (the oldest go first); 0 keeps every one. 100 by default.

@@ -203,11 +203,16 @@ void TInputRouter::HandleKey(const InputEvent& Event) {
   const TWatch Alive(&FRoot);
   const bool Down = Event.Kind == InputKind::KeyDown;
   int32_t Key = Event.Key;
-  bool Taken = false;
-  Guarded(&FRoot, [&] { Taken = FHost.PreviewKey(Down, Key, Event.Shift); });
-  if (!Alive.Alive() || Taken || Key == 0) return;
   TWinControl* Target = FHost.ActiveControl();
   if (!Target) Target = &FRoot;
+  // When the host itself has the focus its own handling is all the preview there is.
+  if (Target != &FRoot) {
+    bool Taken = false;
+    Guarded(&FRoot, [&] { Taken = FHost.PreviewKey(Down, Key, Event.Shift); });
+    if (!Alive.Alive() || Taken || Key == 0) return;
+    Target = FHost.ActiveControl();
+    if (!Target) Target = &FRoot;
+  }
   TMessage M{Down ? WM_KEYDOWN : WM_KEYUP, static_cast<WPARAM>(Key), static_cast<LPARAM>(Event.Shift.Bits()), 0};
   Guarded(Target, [&] { Target->WndProc(M); });
   if (!Alive.Alive() || M.Result != 0) return;

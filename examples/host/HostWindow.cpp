@@ -15,9 +15,30 @@ THostWindow::THostWindow(TComponent* AOwner) : TForm(AOwner) {
   SetClientHeight(400);
   SetColor(clWindow);
   SetOnCreate([this](TObject* Sender) { FormCreate(Sender); });
+  SetKeyPreview(true);
+  SetOnKeyDown([this](TObject*, int32_t& Key, TShiftState Shift) { ShortcutKey(Key, Shift); });
+}
+
+void THostWindow::ShortcutKey(int32_t& Key, TShiftState Shift) {
+  if (!Shift.Contains(ssCtrl) || !FUndo) return;
+  const bool Undo = Key == 'Z' && !Shift.Contains(ssShift);
+  const bool Redo = Key == 'Y' || (Key == 'Z' && Shift.Contains(ssShift));
+  if (!Undo && !Redo) return;
+  Key = 0;
+  TkxBaseDragResize* E = Undo ? FUndo->NextUndoElement() : FUndo->NextRedoElement();
+  if (!E) return;
+  if (Undo)
+    FUndo->Undo();
+  else
+    FUndo->Redo();
+  LogBounds(Undo ? "undo" : "redo", E);
 }
 
 void THostWindow::FormCreate(TObject* /*Sender*/) {
+  // Every move and resize of the window's elements can be undone.
+  FUndo = new components::TkxUndoStack(this);
+  FUndo->Attach(this);
+
   // The element menu acts on whichever element asked for it last. The element opens it
   // itself, and only while selected.
   FElementMenu = new TPopupMenu(this);
@@ -62,7 +83,7 @@ void THostWindow::FormCreate(TObject* /*Sender*/) {
   FWindowMenu->SetOnPopup([this](TObject*) { Log("menu window"); });
   auto AddAtMenu = [this](const char* Kind) {
     const TPoint P = ScreenToClient(FWindowMenu->LastPopupPoint());
-    AddElement(Kind, Bounds(P.X, P.Y, 100, 100));
+    FUndo->ElementCreated(AddElement(Kind, Bounds(P.X, P.Y, 100, 100)));
   };
   FWindowMenu->Add("New ellipse", [AddAtMenu](TObject*) { AddAtMenu("ellipse"); });
   FWindowMenu->Add("New flag", [AddAtMenu](TObject*) { AddAtMenu("flag"); });
@@ -102,6 +123,10 @@ void THostWindow::Adopt(TkxBaseDragResize* E) {
   // The first parent is for good: the adornments are made in it.
   E->SetParent(this);
   E->SetInverseDisp(true);
+  E->SetCancelOnEscape(true);
+  E->SetKeyboardEnabled(true);
+  E->SetOnOperationEnd([this](TObject* Sender) { LogBounds("end", static_cast<TkxBaseDragResize*>(Sender)); });
+  E->SetOnOperationCancel([this](TObject* Sender) { LogBounds("cancel", static_cast<TkxBaseDragResize*>(Sender)); });
   E->SetPopupMenu(FElementMenu);
   E->SetOnMouseDown([this](TObject* Sender, TMouseButton Button, TShiftState, int32_t, int32_t) {
     if (Button == mbLeft) Log("press " + static_cast<TComponent*>(Sender)->Name());
@@ -143,6 +168,11 @@ TkxBaseDragResize* THostWindow::MenuTarget() const { return Owns(FMenuTarget) ? 
 
 void THostWindow::Log(const std::string& Line) const {
   if (FLog) FLog(Line);
+}
+
+void THostWindow::LogBounds(const char* What, const TkxBaseDragResize* E) const {
+  Log(std::string(What) + " " + E->Name() + " " + std::to_string(E->Left()) + "," + std::to_string(E->Top()) + " " +
+      std::to_string(E->Width()) + "x" + std::to_string(E->Height()));
 }
 
 void THostWindow::LogOrder() const {

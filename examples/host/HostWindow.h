@@ -10,6 +10,12 @@
 //   front <name> | back <name>                              it was raised or lowered
 //   order <name> ...                                        the elements, bottom first
 //   moveonly <name> on|off, corners <name> on|off            a mode was switched
+//   end <name> <left>,<top> <width>x<height>                 a move or resize ended
+//   cancel <name> <left>,<top> <width>x<height>              Escape cancelled a drag
+//   undo <name> <left>,<top> <width>x<height>, redo ...      Ctrl+Z, Ctrl+Y (or Shift+Ctrl+Z)
+//
+// Keys: Escape cancels a drag held; the arrows move the selected element (Shift: by 10),
+// Ctrl with them moves its right or bottom edge; Ctrl+Z undoes, Ctrl+Y redoes.
 #pragma once
 
 #include <functional>
@@ -17,6 +23,7 @@
 #include <vector>
 
 #include "components/kxBaseDragResize.h"
+#include "components/kxUndoStack.h"
 #include "platform/Forms.h"
 #include "platform/Menus.h"
 
@@ -39,6 +46,7 @@ class THostWindow : public platform::TForm {
 
   platform::TPopupMenu* ElementMenu() const { return FElementMenu; }
   platform::TPopupMenu* WindowMenu() const { return FWindowMenu; }
+  components::TkxUndoStack* UndoStack() const { return FUndo; }
 
  protected:
   void WndProc(platform::TMessage& Message) override;
@@ -52,9 +60,13 @@ class THostWindow : public platform::TForm {
   // The element the element menu was last asked for; null when it is gone.
   components::TkxBaseDragResize* MenuTarget() const;
   void Adopt(components::TkxBaseDragResize* Element);
+  void LogBounds(const char* What, const components::TkxBaseDragResize* E) const;
+  // Ctrl+Z and Ctrl+Y, seen before any element through the form's key preview.
+  void ShortcutKey(int32_t& Key, platform::TShiftState Shift);
 
   platform::TPopupMenu* FElementMenu = nullptr;
   platform::TPopupMenu* FWindowMenu = nullptr;
+  components::TkxUndoStack* FUndo = nullptr;
   components::TkxBaseDragResize* FMenuTarget = nullptr;  // not owned; checked before use
   int FEllipses = 0;
   int FFlags = 0;

@@ -2,7 +2,8 @@
 """The example host program DragResizeHost (examples/host) in a real window under Xvfb:
 its parenting log, the grab modes, a move-only and a display-only element, the element
 menu with BringToFront and SendToBack and its toggles checked by the element's modes,
-the window's own menu that adds elements, its own shape drawn mirrored, and a clean exit.
+the window's own menu that adds elements, its own shape drawn mirrored, Escape cancelling
+a drag, Ctrl+Z and Ctrl+Y, the arrow keys, and a clean exit.
 
 The host prints one line per event (examples/host/HostWindow.h); the tests wait for
 those lines and check the screen. No window manager: the client area sits where the
@@ -304,6 +305,33 @@ def closing_the_window_ends_the_program_with_status_0(ctx):
     status = h.proc.wait_exit(5)
     check(status == 0, "exit status %d" % status)
     check(not h.proc.errors, "standard error: %s" % h.proc.errors)
+
+
+@suite.test
+def escape_cancels_a_drag_and_ctrl_z_ctrl_y_and_the_arrows_work_the_last_one(ctx):
+    h = Host(ctx)
+    ctx.move(*h.screen(500, 130))                     # Flag2, move only
+    ctx.press()
+    for x, y in ((505, 140), (515, 160), (520, 170)):
+        ctx.move(*h.screen(x, y))
+    ctx.key("Escape")
+    h.proc.wait_line(r"^cancel Flag2 480,30 120x120$")
+    ctx.move(*h.screen(540, 190))
+    ctx.release()
+    h.proc.no_line(r"^end Flag2", settle=0.5)        # the release after a cancel does nothing
+    ctx.drag(h.screen(500, 130), h.screen(480, 230))
+    h.proc.wait_line(r"^end Flag2 460,130 120x120$")
+    ctx.key("ctrl+z")
+    h.proc.wait_line(r"^undo Flag2 480,30 120x120$")
+    ctx.wait_until(lambda: h.count(ctx.screenshot(), (480, 30, 120, 120), is_red) > 100,
+                   what="Flag2 drawn back at (480, 30)")
+    ctx.key("ctrl+y")
+    h.proc.wait_line(r"^redo Flag2 460,130 120x120$")
+    ctx.key("Right")
+    h.proc.wait_line(r"^end Flag2 461,130 120x120$")
+    ctx.key("shift+Down")
+    h.proc.wait_line(r"^end Flag2 461,140 120x120$")
+    ctx.screenshot("host-undo-keys")
 
 
 if __name__ == "__main__":
