@@ -62,6 +62,9 @@ void TkxBaseDragResize::ForgetAdornment(const TComponent* AComponent) {
       H->FElement = nullptr;
       H = nullptr;
     }
+  if (FOptions)
+    for (TkxSnapGuideLine*& L : FOptions->GuideLines)
+      if (L && static_cast<const TComponent*>(L) == AComponent) L = nullptr;
 }
 
 void TkxBaseDragResize::SetGrabBrushColor(TColor V) {

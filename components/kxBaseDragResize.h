@@ -40,9 +40,12 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "components/kxBaseAdornments.h"
+#include "components/kxConstraints.h"
 #include "components/kxGrabGeometry.h"
 #include "components/kxOperations.h"
 #include "platform/Controls.h"
@@ -166,6 +169,39 @@ class TkxBaseDragResize : public platform::TGraphicControl, public TAdornmentOwn
   void SetNudgeStepLarge(int32_t V);
   bool WantsKeys() const override;
 
+  // --- constraints (kxConstraints.h), all opt-in; they compose in one order, and with
+  // any of them on the bounds depend only on where the pointer is ---
+  // The size limits are the control's Constraints (MinWidth, MinHeight, MaxWidth,
+  // MaxHeight; 0 none), honoured by mouse and keyboard resizes (the edge opposite the
+  // handle stays) and by SetBounds.
+  // KeepAspect keeps the width-to-height ratio a resize began with (always; with
+  // ShiftKeepsAspect only while Shift is held): corner handles follow the extent that
+  // grew relatively more, edge handles take the other extent along, about the centre.
+  bool KeepAspect() const;
+  void SetKeepAspect(bool V);
+  bool ShiftKeepsAspect() const;
+  void SetShiftKeepsAspect(bool V);
+  // While Alt is held a resize keeps the centre and moves both opposite edges.
+  bool AltResizesFromCentre() const;
+  void SetAltResizesFromCentre(bool V);
+  // Moves, resizes and nudges snap the element's edges and centre lines to those of its
+  // sibling elements within SnapThreshold pixels (5); while snapped, guide lines in
+  // SnapGuideColor show the alignment over the parent (unless DrawSnapGuides is off), and
+  // OnSnap tells the host the guides each time they change (none at the release).
+  bool SnapToSiblings() const;
+  void SetSnapToSiblings(bool V);
+  int32_t SnapThreshold() const;
+  void SetSnapThreshold(int32_t V);
+  platform::TColor SnapGuideColor() const;
+  void SetSnapGuideColor(platform::TColor V);
+  bool DrawSnapGuides() const;
+  void SetDrawSnapGuides(bool V);
+  using TkxSnapEvent = std::function<void(platform::TObject* Sender, const std::vector<TkxSnapGuide>& Guides)>;
+  const TkxSnapEvent& OnSnap() const;
+  void SetOnSnap(TkxSnapEvent E);
+  // The guides shown now.
+  const std::vector<TkxSnapGuide>& SnapGuides() const;
+
  protected:
   // Turns a negative extent the right way out (remapping a grabbed handle), lays out
   // the adornments and calls DrawRoutine(Canvas, null, 0, 0).
@@ -203,6 +239,17 @@ class TkxBaseDragResize : public platform::TGraphicControl, public TAdornmentOwn
   void CancelDrag();
   // One key's nudge or resize; false when the key is not one of them.
   bool KeyStep(int32_t Key, platform::TShiftState Shift);
+  // --- constraints ---
+  // True when a constraint is on: moves and resizes then go through kxConstraints.
+  bool Constrained() const;
+  TkxConstraintSet ConstraintSet(platform::TShiftState Shift) const;
+  // A constrained drag: where it started (set at the press), and a step of it.
+  void StartConstrainedDrag();
+  void ConstrainedDragTo(platform::TPoint ParentPos, platform::TShiftState Shift);
+  // Applies a constrained result: bounds, mirroring against the start, guides.
+  void ApplyConstrained(const TkxConstrained& R, bool HolzStart, bool VertStart, int32_t Handle);
+  void ShowGuides(std::vector<TkxSnapGuide> Guides);
+  static platform::TRect NormalisedBounds(const TkxBaseDragResize& E);
   TExtent Extent() const { return TExtent{Left(), Top(), Width(), Height()}; }
   // A negative extent becomes positive over the same span, the mirroring flag of that
   // direction toggles, and a grabbed handle becomes its mirror (the one now under the

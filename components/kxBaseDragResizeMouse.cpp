@@ -85,6 +85,11 @@ void TkxBaseDragResize::WndProc(TMessage& Message) {
       TGraphicControl::WndProc(Message);
       return;
     }
+    case WM_KEYUP:
+      // The guides a snapped nudge showed go with the key.
+      if (FOptions && !FOptions->Dragging && !FOptions->Guides.empty()) ShowGuides({});
+      TGraphicControl::WndProc(Message);
+      return;
     case WM_LBUTTONDBLCLK: {
       const TControlWatch Self(this);
       // With a handler the drag is cancelled even when the handler throws.
@@ -115,6 +120,10 @@ void TkxBaseDragResize::EndOperation() {
   FGrabIndex = -1;
   FIsInSelfRect = false;
   FOperateMouse = false;
+  if (FOptions) {
+    FOptions->Dragging = false;
+    ShowGuides({});
+  }
 }
 
 void TkxBaseDragResize::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
@@ -173,6 +182,7 @@ void TkxBaseDragResize::MouseDown(TMouseButton Button, TShiftState Shift, int32_
   FSelected = FGrabIndex >= 0 || FIsInSelfRect;
   if (!FSelected || !P) return;
   if (!StartOperation(FGrabIndex >= 0 ? okResize : okMove, FGrabIndex, false)) return;
+  if (Constrained()) StartConstrainedDrag();
 
   if (Shift.Contains(ssCtrl)) {
     for (int I = 0; I < P->ControlCount(); ++I) {
@@ -228,14 +238,26 @@ void TkxBaseDragResize::MouseMove(TShiftState Shift, int32_t X, int32_t Y) {
       }
     }
 
-    const TExtent E = MoveBy(Extent(), DX, DY, GridStep());
-    SetBounds(E.Left, E.Top, E.Width, E.Height);
+    if (FOptions && FOptions->Dragging) {
+      ConstrainedDragTo(Q, Shift);
+      if (!Self.Alive()) return;
+    } else {
+      const TExtent E = MoveBy(Extent(), DX, DY, GridStep());
+      SetBounds(E.Left, E.Top, E.Width, E.Height);
+    }
     FCurrentX = Snapped(Q.X);
     FCurrentY = Snapped(Q.Y);
     return;
   }
 
   // Resize: (X, Y) comes from the grabbed handle, in parent coordinates.
+  if (FOptions && FOptions->Dragging) {
+    ConstrainedDragTo(TPoint{X, Y}, Shift);
+    if (!Self.Alive()) return;
+    FCurrentX = Snapped(X);
+    FCurrentY = Snapped(Y);
+    return;
+  }
   const int32_t DX = WrapSub(X, FCurrentX);
   const int32_t DY = WrapSub(Y, FCurrentY);
   if (!IsHandle(FGrabIndex)) return;

@@ -141,6 +141,27 @@ bool TkxBaseDragResize::KeyStep(int32_t Key, TShiftState Shift) {
   const int32_t G = GridStep();
   const bool Resize = Shift.Contains(ssCtrl);
   if (Resize && (FMoveOnly || (DX != 0 && FGrabVertOnly) || (DY != 0 && FGrabHorzOnly))) return true;
+  if (Constrained()) {
+    // Through the constraints, as a drag of the right (bottom) edge or of the body by one
+    // step; a keyboard resize stops at one pixel instead of turning the element inside out.
+    const TRect B = NormalisedBounds(*this);
+    const TExtent Now{B.Left, B.Top, B.Width(), B.Height()};
+    int64_t SX = int64_t{DX} * Step, SY = int64_t{DY} * Step;
+    if (Resize) {
+      SX = std::max<int64_t>(SX, 1 - int64_t{Now.Width});
+      SY = std::max<int64_t>(SY, 1 - int64_t{Now.Height});
+    }
+    const TPoint Delta{Clamp32(SX), Clamp32(SY)};
+    const TkxConstraintSet C = ConstraintSet(Shift);
+    const int32_t Handle = DX != 0 ? hiRight : hiBottom;
+    const TkxConstrained R = Resize ? ConstrainedResize(Handle, Now, Delta, C, TPoint{DX, DY})
+                                    : ConstrainedMove(Now, Delta, C, TPoint{DX, DY});
+    if (!StartOperation(Resize ? okResize : okMove, Resize ? Handle : hiNone, true)) return true;
+    const TControlWatch Self(this);
+    ApplyConstrained(R, FInverseHolz, FInverseVert, hiNone);
+    if (Self.Alive()) FinishOperation(false);
+    return true;
+  }
   TExtent E = Extent();
   if (Resize) {
     // The right or bottom edge moves; at least one pixel (one grid step) stays.

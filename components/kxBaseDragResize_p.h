@@ -3,6 +3,7 @@
 #pragma once
 
 #include "components/kxBaseDragResize.h"
+#include "components/kxSnapGuides.h"
 
 namespace components {
 
@@ -15,6 +16,27 @@ struct TkxBaseDragResize::TOptions {
   platform::TNotifyEvent OnEnd;
   platform::TNotifyEvent OnCancel;
   TkxOperation Operation;
+  // Constraints.
+  bool KeepAspect = false;
+  bool ShiftKeepsAspect = false;
+  bool AltResizesFromCentre = false;
+  bool SnapToSiblings = false;
+  bool DrawSnapGuides = true;
+  int32_t SnapThreshold = 5;
+  platform::TColor SnapGuideColor = 0xFF00FF;  // magenta, seen on any face colour
+  TkxSnapEvent OnSnap;
+  std::vector<TkxSnapGuide> Guides;
+  TkxSnapGuideLine* GuideLines[2] = {nullptr, nullptr};  // vertical, horizontal; owned by the element
+  // The constrained drag under way: where the element and the pointer were at the press,
+  // the handle, the mirroring, and where the drag last put the element (anything else
+  // moving it, a scroll box scrolling, moves the start along).
+  bool Dragging = false;
+  TExtent Start;
+  platform::TPoint StartPoint;
+  int32_t StartHandle = hiNone;
+  bool HolzStart = false;
+  bool VertStart = false;
+  platform::TPoint Placed;
 };
 
 }  // namespace components

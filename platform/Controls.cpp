@@ -21,6 +21,7 @@ struct TControl::Events {
   TNotifyEvent Click;
   TNotifyEvent DblClick;
   TContextPopupEvent ContextPopup;
+  std::unique_ptr<TSizeConstraints> Constraints;
 };
 
 namespace {
@@ -64,7 +65,39 @@ void TControl::SetTop(int32_t V) { SetBounds(FLeft, V, FWidth, FHeight); }
 void TControl::SetWidth(int32_t V) { SetBounds(FLeft, FTop, V, FHeight); }
 void TControl::SetHeight(int32_t V) { SetBounds(FLeft, FTop, FWidth, V); }
 
+int32_t TSizeConstraints::Limit(int32_t Extent, bool Horizontal) const {
+  const int32_t Min = Horizontal ? FMinWidth : FMinHeight, Max = Horizontal ? FMaxWidth : FMaxHeight;
+  const int64_t Size = Extent < 0 ? -int64_t{Extent} : int64_t{Extent};
+  int64_t Limited = Size;
+  if (Max > 0 && Limited > Max) Limited = Max;
+  if (Min > 0 && Limited < Min) Limited = Min;
+  if (Limited == Size) return Extent;
+  return Clamp32(Extent < 0 ? -Limited : Limited);
+}
+
+void TSizeConstraints::Set(int32_t& Field, int32_t V) {
+  V = std::max(0, V);
+  if (V == Field) return;
+  Field = V;
+  if (FControl) FControl->SetBounds(FControl->Left(), FControl->Top(), FControl->Width(), FControl->Height());
+}
+
+TSizeConstraints& TControl::Constraints() {
+  Events& E = EnsureEvents();
+  if (!E.Constraints) {
+    E.Constraints = std::make_unique<TSizeConstraints>();
+    E.Constraints->FControl = this;
+  }
+  return *E.Constraints;
+}
+
+bool TControl::HasConstraints() const { return FEvents && FEvents->Constraints && FEvents->Constraints->Any(); }
+
 void TControl::SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight) {
+  if (HasConstraints()) {
+    AWidth = FEvents->Constraints->Limit(AWidth, true);
+    AHeight = FEvents->Constraints->Limit(AHeight, false);
+  }
   if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return;
   if (FVisible) InvalidateParentRect(NormalisedArea(FLeft, FTop, FWidth, FHeight));
   FLeft = ALeft;

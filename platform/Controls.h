@@ -86,6 +86,33 @@ using TContextPopupEvent = std::function<void(TObject* Sender, TPoint MousePos, 
 // Key is the virtual key; a handler that sets it to 0 takes the key.
 using TKeyEvent = std::function<void(TObject* Sender, int32_t& Key, TShiftState Shift)>;
 
+// Size limits of a control: a width or height is kept within [Min, Max]; 0 sets no
+// limit. A negative extent (an element turned inside out mid-drag) is limited by its
+// size, keeping its sign. Changing a limit applies it to the control's bounds at once.
+class TSizeConstraints {
+ public:
+  int32_t MinWidth() const { return FMinWidth; }
+  int32_t MinHeight() const { return FMinHeight; }
+  int32_t MaxWidth() const { return FMaxWidth; }
+  int32_t MaxHeight() const { return FMaxHeight; }
+  void SetMinWidth(int32_t V) { Set(FMinWidth, V); }
+  void SetMinHeight(int32_t V) { Set(FMinHeight, V); }
+  void SetMaxWidth(int32_t V) { Set(FMaxWidth, V); }
+  void SetMaxHeight(int32_t V) { Set(FMaxHeight, V); }
+  bool Any() const { return FMinWidth > 0 || FMinHeight > 0 || FMaxWidth > 0 || FMaxHeight > 0; }
+  // The extent limited (a width with Horizontal, a height otherwise).
+  int32_t Limit(int32_t Extent, bool Horizontal) const;
+
+ private:
+  friend class TControl;
+  void Set(int32_t& Field, int32_t V);
+  TControl* FControl = nullptr;
+  int32_t FMinWidth = 0;
+  int32_t FMinHeight = 0;
+  int32_t FMaxWidth = 0;
+  int32_t FMaxHeight = 0;
+};
+
 class TControl : public TComponent {
  public:
   explicit TControl(TComponent* AOwner);
@@ -110,9 +137,13 @@ class TControl : public TComponent {
   void SetTop(int32_t V);
   void SetWidth(int32_t V);
   void SetHeight(int32_t V);
-  // Stores the four values unchanged (negative sizes included) and repaints the area
-  // left and the area entered; all four equal to the stored ones does nothing.
+  // Stores the four values (negative sizes included) and repaints the area left and the
+  // area entered; all four equal to the stored ones does nothing. The width and height
+  // are kept within the Constraints first (none by default).
   virtual void SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight);
+  // The size limits (made on first use; a control without any costs nothing).
+  TSizeConstraints& Constraints();
+  bool HasConstraints() const;
   TRect BoundsRect() const { return Bounds(FLeft, FTop, FWidth, FHeight); }
   void SetBoundsRect(const TRect& R) { SetBounds(R.Left, R.Top, R.Width(), R.Height()); }
 
