@@ -137,7 +137,7 @@ TkxConstrained ConstrainedResize(int32_t Handle, TExtent Start, TPoint Delta, co
   const bool Aspect = C.KeepAspect && Start.Width > 0 && Start.Height > 0 && (S.X != 0 || S.Y != 0);
   auto FollowY = [&] { Y.Size = Rounded(double(X.Size) * Start.Height / Start.Width); };
   auto FollowX = [&] { X.Size = Rounded(double(Y.Size) * Start.Width / Start.Height); };
-  bool XLeads = S.X != 0 && (S.Y == 0 || X.Size * int64_t{Start.Height} >= Y.Size * int64_t{Start.Width});
+  const bool XLeads = S.X != 0 && (S.Y == 0 || X.Size * int64_t{Start.Height} >= Y.Size * int64_t{Start.Width});
   if (Aspect) {
     if (XLeads)
       FollowY();
@@ -177,6 +177,32 @@ TkxConstrained ConstrainedResize(int32_t Handle, TExtent Start, TPoint Delta, co
   if (Grid > 1) {
     if (S.X != 0) X.MoveEdgeTo(Snap(Narrow(X.MovingEdge()), Grid));
     if (S.Y != 0) Y.MoveEdgeTo(Snap(Narrow(Y.MovingEdge()), Grid));
+  }
+  if (Aspect) {
+    // The limits keep the ratio where they can: the leading extent stays in the range
+    // that keeps both extents within theirs; where no such range exists the limits win.
+    const TkxSizeLimits& L = C.Limits;
+    const double Ratio = double(Start.Width) / Start.Height;  // width per unit of height
+    double Lo = 0, Hi = 1e18;
+    auto Narrowed = [&](int32_t Min, int32_t Max, double Scale) {
+      if (Min > 0) Lo = std::max(Lo, Min * Scale);
+      if (Max > 0) Hi = std::min(Hi, Max * Scale);
+    };
+    if (XLeads) {
+      Narrowed(L.MinWidth, L.MaxWidth, 1.0);
+      Narrowed(L.MinHeight, L.MaxHeight, Ratio);
+      if (Lo <= Hi) {
+        X.Size = Rounded(std::min(std::max(double(X.Size), std::ceil(Lo)), std::floor(Hi)));
+        FollowY();
+      }
+    } else {
+      Narrowed(L.MinHeight, L.MaxHeight, 1.0);
+      Narrowed(L.MinWidth, L.MaxWidth, 1.0 / Ratio);
+      if (Lo <= Hi) {
+        Y.Size = Rounded(std::min(std::max(double(Y.Size), std::ceil(Lo)), std::floor(Hi)));
+        FollowX();
+      }
+    }
   }
   X.Size = LimitSize(X.Size, C.Limits.MinWidth, C.Limits.MaxWidth, Grid);
   Y.Size = LimitSize(Y.Size, C.Limits.MinHeight, C.Limits.MaxHeight, Grid);
