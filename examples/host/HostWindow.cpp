@@ -69,11 +69,43 @@ void THostWindow::FormCreate(TObject* /*Sender*/) {
       Log("corners " + E->Name() + (E->GrabCornerOnly() ? " on" : " off"));
     }
   });
+  // The constraints, one switch each.
+  auto Toggle = [this](const char* Caption, const char* Tag, bool (TkxBaseDragResize::*Get)() const,
+                       void (TkxBaseDragResize::*Set)(bool)) {
+    return FElementMenu->Add(Caption, [this, Tag, Get, Set](TObject*) {
+      if (TkxBaseDragResize* E = MenuTarget()) {
+        (E->*Set)(!(E->*Get)());
+        Log(std::string(Tag) + " " + E->Name() + ((E->*Get)() ? " on" : " off"));
+      }
+    });
+  };
+  TMenuItem* Aspect = Toggle("Keep aspect", "aspect", &TkxBaseDragResize::KeepAspect, &TkxBaseDragResize::SetKeepAspect);
+  TMenuItem* ShiftAspect = Toggle("Shift keeps aspect", "shiftaspect", &TkxBaseDragResize::ShiftKeepsAspect,
+                                  &TkxBaseDragResize::SetShiftKeepsAspect);
+  TMenuItem* Centre = Toggle("Alt resizes from the centre", "centre", &TkxBaseDragResize::AltResizesFromCentre,
+                             &TkxBaseDragResize::SetAltResizesFromCentre);
+  TMenuItem* Snap = Toggle("Snap to others", "snap", &TkxBaseDragResize::SnapToSiblings,
+                           &TkxBaseDragResize::SetSnapToSiblings);
+  TMenuItem* Limits = FElementMenu->Add("Size 40 to 300", [this](TObject*) {
+    if (TkxBaseDragResize* E = MenuTarget()) {
+      const bool On = E->Constraints().MinWidth() == 0;
+      for (auto Set : {&TSizeConstraints::SetMinWidth, &TSizeConstraints::SetMinHeight})
+        (E->Constraints().*Set)(On ? 40 : 0);
+      for (auto Set : {&TSizeConstraints::SetMaxWidth, &TSizeConstraints::SetMaxHeight})
+        (E->Constraints().*Set)(On ? 300 : 0);
+      Log("limits " + E->Name() + (On ? " on" : " off"));
+    }
+  });
   // The toggles show the modes of the element the menu opens for.
-  FElementMenu->SetOnPopup([this, MoveOnly, CornersOnly](TObject*) {
+  FElementMenu->SetOnPopup([=, this](TObject*) {
     if (TkxBaseDragResize* E = MenuTarget()) {
       MoveOnly->SetChecked(E->MoveOnly());
       CornersOnly->SetChecked(E->GrabCornerOnly());
+      Aspect->SetChecked(E->KeepAspect());
+      ShiftAspect->SetChecked(E->ShiftKeepsAspect());
+      Centre->SetChecked(E->AltResizesFromCentre());
+      Snap->SetChecked(E->SnapToSiblings());
+      Limits->SetChecked(E->Constraints().MinWidth() != 0);
       Log("menu " + E->Name());
     }
   });

@@ -10,6 +10,7 @@
 //   front <name> | back <name>                              it was raised or lowered
 //   order <name> ...                                        the elements, bottom first
 //   moveonly <name> on|off, corners <name> on|off            a mode was switched
+//   aspect, shiftaspect, centre, snap, limits <name> on|off  a constraint was switched
 //   end <name> <left>,<top> <width>x<height>                 a move or resize ended
 //   cancel <name> <left>,<top> <width>x<height>              Escape cancelled a drag
 //   undo <name> <left>,<top> <width>x<height>, redo ...      Ctrl+Z, Ctrl+Y (or Shift+Ctrl+Z)

@@ -3,7 +3,8 @@
 its parenting log, the grab modes, a move-only and a display-only element, the element
 menu with BringToFront and SendToBack and its toggles checked by the element's modes,
 the window's own menu that adds elements, its own shape drawn mirrored, Escape cancelling
-a drag, Ctrl+Z and Ctrl+Y, the arrow keys, and a clean exit.
+a drag, Ctrl+Z and Ctrl+Y, the arrow keys, a snapped move with its guide, and a clean
+exit.
 
 The host prints one line per event (examples/host/HostWindow.h); the tests wait for
 those lines and check the screen. No window manager: the client area sits where the
@@ -332,6 +333,41 @@ def escape_cancels_a_drag_and_ctrl_z_ctrl_y_and_the_arrows_work_the_last_one(ctx
     ctx.key("shift+Down")
     h.proc.wait_line(r"^end Flag2 461,140 120x120$")
     ctx.screenshot("host-undo-keys")
+
+
+
+def is_magenta(p):
+    return p[0] > 200 and p[1] < 60 and p[2] > 200
+
+
+@suite.test
+def a_snapped_move_shows_its_guide_and_the_release_takes_it_away(ctx):
+    h = Host(ctx)
+    h.press_on("Flag2", 500, 130)
+    # "Snap to others", the sixth item after the separator of the element menu.
+    h.click(500, 130, button=3)
+    h.proc.wait_line(r"^menu Flag2$")
+    sx, sy = h.screen(500, 130)
+    ctx.wait_until(lambda: ctx.screenshot().count(sx + 4, sy + 4, 90, 40, is_menu_face) > 1500,
+                   what="the element menu open")
+    ctx.move(sx + 40, sy + MENU_TOP + 2 * MENU_ROW + 9 + 5 * MENU_ROW + MENU_ROW // 2)
+    ctx.click()
+    h.proc.wait_line(r"^snap Flag2 on$")
+    # Flag2's left edge (480) towards Flag1's right edge (450): at 453 it snaps onto it.
+    ctx.move(*h.screen(500, 130))
+    ctx.press()
+    for x, y in ((495, 140), (485, 155), (475, 165), (473, 170)):
+        ctx.move(*h.screen(x, y))
+
+    def guide_shown():
+        img = ctx.screenshot()
+        return img if h.count(img, (450, 155, 1, 30), is_magenta) >= 25 else None
+    ctx.wait_until(guide_shown, what="the vertical guide at x = 450 while the button is held")
+    ctx.screenshot("host-snap-guide")
+    ctx.release()
+    h.proc.wait_line(r"^end Flag2 450,70 120x120$")
+    ctx.wait_until(lambda: h.count(ctx.screenshot(), (450, 155, 1, 30), is_magenta) == 0,
+                   what="the guide gone after the release")
 
 
 if __name__ == "__main__":
