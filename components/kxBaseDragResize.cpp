@@ -123,6 +123,13 @@ void TkxBaseDragResize::SetSelected(bool V) {
   Invalidate();
 }
 
+void TkxBaseDragResize::SetGroupMember(bool V) {
+  if (V == FGroupMember) return;
+  FGroupMember = V;
+  UpdateGrabHandles();
+  Invalidate();
+}
+
 void TkxBaseDragResize::SetMoveOnly(bool V) {
   if (V == FMoveOnly) return;
   FMoveOnly = V;
@@ -216,6 +223,11 @@ void TkxBaseDragResize::UpdateGrabHandles() {
   const bool Show = Visible() && !FDispOnly;
   FRubberBand->SetVisible(Show);
   if (FMoveOnly) return;
+  if (FGroupMember) {
+    for (TkxBaseGrabHandle* H : FGrabHandle)
+      if (H) H->SetVisible(false);
+    return;
+  }
 
   CalcGrabPoints(Bounds(Left(), Top(), Width(), Height()));
   for (size_t I = 0; I < kHandleCount; ++I)

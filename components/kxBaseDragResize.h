@@ -202,6 +202,11 @@ class TkxBaseDragResize : public platform::TGraphicControl, public TAdornmentOwn
   // The guides shown now.
   const std::vector<TkxSnapGuide>& SnapGuides() const;
 
+  // Set by a selection of many (kxSelection.h) on its members: the element shows its
+  // rubber band but no handles (the selection's frame has them), and takes no keys.
+  bool GroupMember() const { return FGroupMember; }
+  void SetGroupMember(bool V);
+
  protected:
   // Turns a negative extent the right way out (remapping a grabbed handle), lays out
   // the adornments and calls DrawRoutine(Canvas, null, 0, 0).
@@ -296,6 +301,9 @@ class TkxBaseDragResize : public platform::TGraphicControl, public TAdornmentOwn
   // The handle passing on the press being handled (in parent coordinates), or -1.
   int8_t FPassingHandle = -1;
   bool FOperationRunning = false;
+  bool FGroupMember = false;
+  bool FGroupPress = false;  // the element group (kxOperations.h) took the press being held
+  bool FGroupPressByHandle = false;  // ...passed on by a handle: its points are in parent coordinates
   // The opt-in settings, events and the operation record: made on first use, so that an
   // element nobody listens to carries one pointer.
   struct TOptions;

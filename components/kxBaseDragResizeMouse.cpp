@@ -135,6 +135,16 @@ void TkxBaseDragResize::MouseDown(TMouseButton Button, TShiftState Shift, int32_
   // the press: the mouse capture went with the old place, so no drag may start.
   if (Parent() != ParentAtPress) return;
   if (Button != mbLeft || FDispOnly) return;
+  if (TkxElementGroup* G = ElementGroupOf(Parent()); G && !FGroupPress) {
+    const TPoint Q = FPassingHandle >= 0 ? TPoint{X, Y} : ClientToParent(TPoint{X, Y});
+    const bool Taken = G->ElementPressed(*this, Shift, Q);
+    if (!Self.Alive()) return;
+    if (Taken) {
+      FGroupPress = true;
+      FGroupPressByHandle = FPassingHandle >= 0;
+      return;
+    }
+  }
 
   FOperateMouse = true;
   TWinControl* P = Parent();
@@ -212,6 +222,11 @@ void TkxBaseDragResize::MouseMove(TShiftState Shift, int32_t X, int32_t Y) {
   const TControlWatch Self(this);
   TGraphicControl::MouseMove(Shift, X, Y);
   if (!Self.Alive() || FExitMouseEvent || FDispOnly) return;
+  if (FGroupPress) {
+    const TPoint Q = FGroupPressByHandle ? TPoint{X, Y} : ClientToParent(TPoint{X, Y});
+    if (TkxElementGroup* G = ElementGroupOf(Parent())) G->ElementDragged(*this, Shift, Q);
+    return;
+  }
 
   if (FGrabIndex == -1) {
     if (!FIsInSelfRect) return;
@@ -278,6 +293,14 @@ void TkxBaseDragResize::MouseUp(TMouseButton Button, TShiftState Shift, int32_t 
     Thrown = std::current_exception();
   }
   if (!Self.Alive() || FExitMouseEvent) {
+    if (Thrown) std::rethrow_exception(Thrown);
+    return;
+  }
+  if (FGroupPress) {
+    // The group took the press: its release ends the group's operation, not one of ours.
+    FGroupPress = false;
+    const TPoint Q = FGroupPressByHandle ? TPoint{X, Y} : ClientToParent(TPoint{X, Y});
+    if (TkxElementGroup* G = ElementGroupOf(Parent())) G->ElementReleased(*this, Shift, Q);
     if (Thrown) std::rethrow_exception(Thrown);
     return;
   }

@@ -123,7 +123,7 @@ void TkxBaseDragResize::CancelDrag() {
 }
 
 bool TkxBaseDragResize::WantsKeys() const {
-  if (!FOptions) return false;
+  if (!FOptions || FGroupMember) return false;
   return (FOptions->CancelOnEscape && FOperateMouse && FOperationRunning) ||
          (FOptions->KeyboardEnabled && FSelected && !FDispOnly && !FOperateMouse);
 }

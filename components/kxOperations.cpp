@@ -16,7 +16,25 @@ std::vector<std::pair<const TWinControl*, TkxOperationObserver*>>& Watches() {
   return *List;
 }
 
+std::vector<std::pair<const TWinControl*, TkxElementGroup*>>& Groups() {
+  static auto* List = new std::vector<std::pair<const TWinControl*, TkxElementGroup*>>();
+  return *List;
+}
+
 }  // namespace
+
+void SetElementGroup(const TWinControl* Parent, TkxElementGroup* Group) {
+  auto& G = Groups();
+  G.erase(std::remove_if(G.begin(), G.end(), [Parent](const auto& P) { return P.first == Parent; }), G.end());
+  if (Parent && Group) G.emplace_back(Parent, Group);
+}
+
+TkxElementGroup* ElementGroupOf(const TWinControl* Parent) {
+  if (!Parent) return nullptr;
+  for (const auto& [P, G] : Groups())
+    if (P == Parent) return G;
+  return nullptr;
+}
 
 void WatchOperations(const TWinControl* Parent, TkxOperationObserver* Observer) {
   if (!Parent || !Observer) return;

@@ -63,4 +63,22 @@ bool OperationsWatched(const platform::TWinControl* Parent);
 void OperationObservers(const platform::TWinControl* Parent, std::vector<TkxOperationObserver*>& Out);
 bool Watching(const platform::TWinControl* Parent, const TkxOperationObserver* Observer);
 
+// A component that works many elements of a parent as one (a selection of many): the
+// elements ask it about each left press before they act on it themselves, and while it
+// has taken a press the moves and the release go to it too. One per parent.
+class TkxElementGroup {
+ public:
+  // A left press reached E at P (parent coordinates); true when the group takes it, and
+  // E then starts nothing of its own.
+  virtual bool ElementPressed(TkxBaseDragResize& E, platform::TShiftState Shift, platform::TPoint P) = 0;
+  virtual void ElementDragged(TkxBaseDragResize& E, platform::TShiftState Shift, platform::TPoint P) = 0;
+  virtual void ElementReleased(TkxBaseDragResize& E, platform::TShiftState Shift, platform::TPoint P) = 0;
+
+ protected:
+  ~TkxElementGroup() = default;
+};
+
+void SetElementGroup(const platform::TWinControl* Parent, TkxElementGroup* Group);
+TkxElementGroup* ElementGroupOf(const platform::TWinControl* Parent);
+
 }  // namespace components

@@ -7,6 +7,19 @@ namespace components {
 
 using namespace platform;
 
+namespace {
+
+TkxUndoChange Unchanged(TkxBaseDragResize* E) {
+  const TRect B = E->BoundsRect();
+  return TkxUndoChange{E, B, E->InverseHolz(), E->InverseVert(), B, E->InverseHolz(), E->InverseVert()};
+}
+
+bool Changes(const TkxUndoChange& C) {
+  return C.BoundsBefore != C.BoundsAfter || C.HolzBefore != C.HolzAfter || C.VertBefore != C.VertAfter;
+}
+
+}  // namespace
+
 TkxUndoStack::TkxUndoStack(TComponent* AOwner) : TComponent(AOwner) {}
 
 TkxUndoStack::~TkxUndoStack() {
@@ -58,8 +71,9 @@ void TkxUndoStack::Push(const TEntry& E) {
   std::vector<TEntry> Gone;
   Gone.swap(FRedo);
   for (const TEntry& R : Gone) Drop(R, true);
-  Watch(E.Element);
+  for (const TkxUndoChange& C : E.Items) Watch(C.Element);
   FUndo.push_back(E);
+  FNudging = E.Keyboard;
   while (FDepth > 0 && static_cast<int32_t>(FUndo.size()) > FDepth) {
     const TEntry Oldest = FUndo.front();
     FUndo.erase(FUndo.begin());
@@ -71,85 +85,118 @@ void TkxUndoStack::Push(const TEntry& E) {
 void TkxUndoStack::Drop(const TEntry& E, bool FromRedo) {
   const bool OnlyWayBack = (E.Kind == TKind::Delete && !FromRedo) || (E.Kind == TKind::Create && FromRedo);
   if (!OnlyWayBack) return;
-  // Still an element we know: nobody else destroyed it meanwhile.
-  auto Mentions = [&](const std::vector<TEntry>& L) {
-    return std::any_of(L.begin(), L.end(), [&](const TEntry& X) { return X.Element == E.Element; });
+  auto Mentions = [](const std::vector<TEntry>& L, const TkxBaseDragResize* El) {
+    return std::any_of(L.begin(), L.end(), [El](const TEntry& X) {
+      return std::any_of(X.Items.begin(), X.Items.end(), [El](const TkxUndoChange& C) { return C.Element == El; });
+    });
   };
-  if (Mentions(FUndo) || Mentions(FRedo)) {
-    // Other entries still reach it; they decide its fate when they go.
-    return;
+  for (const TkxUndoChange& C : E.Items) {
+    // Other entries still reach it; they decide its fate when they go. Freeing it takes
+    // it out of every entry (Notification).
+    if (!Mentions(FUndo, C.Element) && !Mentions(FRedo, C.Element)) Free(C.Element);
   }
-  Free(E.Element);
+}
+
+bool TkxUndoStack::Continue(const std::vector<TkxUndoChange>& Changes) {
+  if (!FNudging || FUndo.empty() || !FUndo.back().Keyboard) return false;
+  TEntry& Top = FUndo.back();
+  if (Top.Items.size() != Changes.size()) return false;
+  for (size_t I = 0; I < Changes.size(); ++I)
+    if (Top.Items[I].Element != Changes[I].Element) return false;
+  for (size_t I = 0; I < Changes.size(); ++I) {
+    Top.Items[I].BoundsAfter = Changes[I].BoundsAfter;
+    Top.Items[I].HolzAfter = Changes[I].HolzAfter;
+    Top.Items[I].VertAfter = Changes[I].VertAfter;
+  }
+  // What could be redone ends here too.
+  std::vector<TEntry> Gone;
+  Gone.swap(FRedo);
+  for (const TEntry& R : Gone) Drop(R, true);
+  Changed();
+  return true;
 }
 
 void TkxUndoStack::OperationStarted(TkxBaseDragResize&) {}
 
-void TkxUndoStack::OperationCancelled(TkxBaseDragResize&) { FNudging = nullptr; }
+void TkxUndoStack::OperationCancelled(TkxBaseDragResize&) { FNudging = false; }
 
 void TkxUndoStack::OperationEnded(TkxBaseDragResize& Element) {
   if (FApplying) return;
   const TkxOperation& Op = Element.Operation();
-  const bool Continues = Op.Keyboard && FNudging == &Element && !FUndo.empty() && FUndo.back().Keyboard &&
-                         FUndo.back().Element == &Element;
-  FNudging = Op.Keyboard ? &Element : nullptr;
-  if (!Op.Changed()) return;
-  if (Continues) {
-    TEntry& Top = FUndo.back();
-    Top.After = Op.BoundsAfter;
-    Top.HolzAfter = Op.InverseHolzAfter;
-    Top.VertAfter = Op.InverseVertAfter;
-    // What could be redone ends here too.
-    std::vector<TEntry> Gone;
-    Gone.swap(FRedo);
-    for (const TEntry& R : Gone) Drop(R, true);
-    Changed();
+  const std::vector<TkxUndoChange> One{TkxUndoChange{&Element, Op.BoundsBefore, Op.InverseHolzBefore,
+                                                     Op.InverseVertBefore, Op.BoundsAfter, Op.InverseHolzAfter,
+                                                     Op.InverseVertAfter}};
+  RecordChanges(One, Op.Keyboard);
+}
+
+void TkxUndoStack::RecordChanges(const std::vector<TkxUndoChange>& All, bool Keyboard) {
+  if (FApplying) return;
+  std::vector<TkxUndoChange> Changed;
+  for (const TkxUndoChange& C : All)
+    if (C.Element && Changes(C)) Changed.push_back(C);
+  if (!Keyboard) {
+    // Any other operation ends a run of nudges, whether it changed anything or not.
+    FNudging = false;
+    if (!Changed.empty()) Push(TEntry{TKind::Bounds, std::move(Changed), false});
     return;
   }
-  Push(TEntry{TKind::Bounds, &Element, Op.BoundsBefore, Op.BoundsAfter, Op.InverseHolzBefore, Op.InverseVertBefore,
-              Op.InverseHolzAfter, Op.InverseVertAfter, Op.Keyboard});
+  if (Changed.empty()) return;
+  // A run continues with the same elements, all of them (a nudge of a selection moves
+  // every one).
+  std::vector<TkxUndoChange> Same;
+  for (const TkxUndoChange& C : All)
+    if (C.Element) Same.push_back(C);
+  if (Continue(Same)) return;
+  Push(TEntry{TKind::Bounds, std::move(Same), true});
 }
 
 void TkxUndoStack::ElementCreated(TkxBaseDragResize* E) {
   if (!E) return;
-  FNudging = nullptr;
-  const TRect B = E->BoundsRect();
-  Push(TEntry{TKind::Create, E, B, B, E->InverseHolz(), E->InverseVert(), E->InverseHolz(), E->InverseVert(), false});
+  FNudging = false;
+  Push(TEntry{TKind::Create, {Unchanged(E)}, false});
 }
 
 void TkxUndoStack::DeleteElement(TkxBaseDragResize* E) {
-  if (!E) return;
-  FNudging = nullptr;
-  const TRect B = E->BoundsRect();
-  const TEntry Entry{TKind::Delete, E, B, B, E->InverseHolz(), E->InverseVert(), E->InverseHolz(), E->InverseVert(),
-                     false};
+  if (E) DeleteElements({E});
+}
+
+void TkxUndoStack::DeleteElements(const std::vector<TkxBaseDragResize*>& Es) {
+  std::vector<TkxUndoChange> Items;
+  for (TkxBaseDragResize* E : Es)
+    if (E) Items.push_back(Unchanged(E));
+  if (Items.empty()) return;
+  FNudging = false;
+  const TEntry Entry{TKind::Delete, std::move(Items), false};
   Apply(Entry, true);
   Push(Entry);
 }
 
 void TkxUndoStack::Apply(const TEntry& E, bool Forward) {
   const TScopedValue<bool> Applying(FApplying, true);
-  TkxBaseDragResize* El = E.Element;
-  switch (E.Kind) {
-    case TKind::Bounds: {
-      const TRect& R = Forward ? E.After : E.Before;
-      El->SetBounds(R.Left, R.Top, R.Width(), R.Height());
-      El->SetInverse(Forward ? E.HolzAfter : E.HolzBefore, Forward ? E.VertAfter : E.VertBefore);
-      break;
-    }
-    case TKind::Create:
-    case TKind::Delete: {
-      // Creating forward and deleting backward show the element; the others hide it.
-      const bool Show = (E.Kind == TKind::Create) == Forward;
-      if (!Show) El->SetSelected(false);
-      El->SetVisible(Show);
-      break;
+  for (const TkxUndoChange& C : E.Items) {
+    TkxBaseDragResize* El = C.Element;
+    switch (E.Kind) {
+      case TKind::Bounds: {
+        const TRect& R = Forward ? C.BoundsAfter : C.BoundsBefore;
+        El->SetBounds(R.Left, R.Top, R.Width(), R.Height());
+        El->SetInverse(Forward ? C.HolzAfter : C.HolzBefore, Forward ? C.VertAfter : C.VertBefore);
+        break;
+      }
+      case TKind::Create:
+      case TKind::Delete: {
+        // Creating forward and deleting backward show the element; the others hide it.
+        const bool Show = (E.Kind == TKind::Create) == Forward;
+        if (!Show) El->SetSelected(false);
+        El->SetVisible(Show);
+        break;
+      }
     }
   }
 }
 
 void TkxUndoStack::Undo() {
   if (FUndo.empty()) return;
-  FNudging = nullptr;
+  FNudging = false;
   const TEntry E = FUndo.back();
   FUndo.pop_back();
   FRedo.push_back(E);
@@ -160,7 +207,7 @@ void TkxUndoStack::Undo() {
 
 void TkxUndoStack::Redo() {
   if (FRedo.empty()) return;
-  FNudging = nullptr;
+  FNudging = false;
   const TEntry E = FRedo.back();
   FRedo.pop_back();
   FUndo.push_back(E);
@@ -170,7 +217,7 @@ void TkxUndoStack::Redo() {
 }
 
 void TkxUndoStack::Clear() {
-  FNudging = nullptr;
+  FNudging = false;
   std::vector<TEntry> Undone, Redone;
   Undone.swap(FUndo);
   Redone.swap(FRedo);
@@ -188,13 +235,24 @@ void TkxUndoStack::Notification(TComponent* AComponent, TOperation Operation) {
     UnwatchOperations(*It, this);
     FParents.erase(It);
   }
-  // An element destroyed by anyone else: no entry may point at it.
-  auto Gone = [AComponent](const TEntry& E) { return static_cast<const TComponent*>(E.Element) == AComponent; };
-  const size_t Before = FUndo.size() + FRedo.size();
-  FUndo.erase(std::remove_if(FUndo.begin(), FUndo.end(), Gone), FUndo.end());
-  FRedo.erase(std::remove_if(FRedo.begin(), FRedo.end(), Gone), FRedo.end());
-  if (FNudging == AComponent) FNudging = nullptr;
-  if (FUndo.size() + FRedo.size() != Before && !Destroying()) Changed();
+  // An element destroyed by anyone else: no entry may point at it, and an entry left
+  // with nothing goes.
+  bool Any = false;
+  auto Forget = [&](std::vector<TEntry>& L) {
+    for (TEntry& E : L) {
+      const size_t Before = E.Items.size();
+      E.Items.erase(std::remove_if(E.Items.begin(), E.Items.end(),
+                                   [AComponent](const TkxUndoChange& C) {
+                                     return static_cast<const TComponent*>(C.Element) == AComponent;
+                                   }),
+                    E.Items.end());
+      Any = Any || E.Items.size() != Before;
+    }
+    L.erase(std::remove_if(L.begin(), L.end(), [](const TEntry& E) { return E.Items.empty(); }), L.end());
+  };
+  Forget(FUndo);
+  Forget(FRedo);
+  if (Any && !Destroying()) Changed();
 }
 
 }  // namespace components

@@ -25,6 +25,15 @@
 
 namespace components {
 
+// One element's change within a step a host (or a selection) makes itself.
+struct TkxUndoChange {
+  TkxBaseDragResize* Element = nullptr;
+  platform::TRect BoundsBefore{};
+  bool HolzBefore = false, VertBefore = false;
+  platform::TRect BoundsAfter{};
+  bool HolzAfter = false, VertAfter = false;
+};
+
 class TkxUndoStack : public platform::TComponent, private TkxOperationObserver {
  public:
   explicit TkxUndoStack(platform::TComponent* AOwner);
@@ -37,8 +46,14 @@ class TkxUndoStack : public platform::TComponent, private TkxOperationObserver {
 
   // The host created E (given its parent already): undo hides it, redo shows it again.
   void ElementCreated(TkxBaseDragResize* E);
-  // Deletes E as a step that can be undone: it is deselected and hidden, and kept.
+  // Deletes E (or all of Es, as one step) as a step that can be undone: each is
+  // deselected and hidden, and kept.
   void DeleteElement(TkxBaseDragResize* E);
+  void DeleteElements(const std::vector<TkxBaseDragResize*>& Es);
+  // Records a step made of several elements' changes (a group move, an alignment) as
+  // one entry; nothing when none changed. Keyboard steps of the same elements one after
+  // the other are one entry, as a run of nudges of one element is.
+  void RecordChanges(const std::vector<TkxUndoChange>& Changes, bool Keyboard = false);
 
   bool CanUndo() const { return !FUndo.empty(); }
   bool CanRedo() const { return !FRedo.empty(); }
@@ -47,8 +62,8 @@ class TkxUndoStack : public platform::TComponent, private TkxOperationObserver {
   // Forgets every step (freeing the elements only the stack still kept).
   void Clear();
   // The element the next Undo (Redo) acts on, or null when there is none.
-  TkxBaseDragResize* NextUndoElement() const { return FUndo.empty() ? nullptr : FUndo.back().Element; }
-  TkxBaseDragResize* NextRedoElement() const { return FRedo.empty() ? nullptr : FRedo.back().Element; }
+  TkxBaseDragResize* NextUndoElement() const { return FUndo.empty() ? nullptr : FUndo.back().Items.front().Element; }
+  TkxBaseDragResize* NextRedoElement() const { return FRedo.empty() ? nullptr : FRedo.back().Items.front().Element; }
   int32_t UndoCount() const { return static_cast<int32_t>(FUndo.size()); }
   int32_t RedoCount() const { return static_cast<int32_t>(FRedo.size()); }
   // The most steps kept (the oldest go first); 0 keeps every one. 100 by default.
@@ -66,9 +81,7 @@ class TkxUndoStack : public platform::TComponent, private TkxOperationObserver {
   enum class TKind : uint8_t { Bounds, Create, Delete };
   struct TEntry {
     TKind Kind;
-    TkxBaseDragResize* Element;
-    platform::TRect Before, After;
-    bool HolzBefore, VertBefore, HolzAfter, VertAfter;
+    std::vector<TkxUndoChange> Items;
     bool Keyboard;
   };
 
@@ -77,9 +90,11 @@ class TkxUndoStack : public platform::TComponent, private TkxOperationObserver {
   void OperationCancelled(TkxBaseDragResize& Element) override;
 
   void Push(const TEntry& E);
-  // Drops an entry for good; frees its element when the entry was the only way back to
-  // it (a deletion still undoable, a creation still redoable).
+  // Drops an entry for good; frees its elements when the entry was the only way back to
+  // them (a deletion still undoable, a creation still redoable).
   void Drop(const TEntry& E, bool FromRedo);
+  // Extends the top entry by Changes when both are keyboard steps of the same elements.
+  bool Continue(const std::vector<TkxUndoChange>& Changes);
   void Apply(const TEntry& E, bool Forward);
   void Watch(TkxBaseDragResize* E);
   void Changed();
@@ -88,7 +103,7 @@ class TkxUndoStack : public platform::TComponent, private TkxOperationObserver {
   std::vector<TEntry> FRedo;
   std::vector<platform::TWinControl*> FParents;
   platform::TNotifyEvent FOnChange;
-  const TkxBaseDragResize* FNudging = nullptr;  // the element whose keyboard run the top entry is
+  bool FNudging = false;  // the top entry is a keyboard run that the next keyboard step may extend
   int32_t FDepth = 100;
   bool FApplying = false;
 };
