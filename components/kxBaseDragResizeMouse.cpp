@@ -135,7 +135,10 @@ void TkxBaseDragResize::MouseDown(TMouseButton Button, TShiftState Shift, int32_
   // the press: the mouse capture went with the old place, so no drag may start.
   if (Parent() != ParentAtPress) return;
   if (Button != mbLeft || FDispOnly) return;
-  if (TkxElementGroup* G = ElementGroupOf(Parent()); G && !FGroupPress) {
+  // A new left press ends whatever the group held of an old one (its release may have
+  // gone elsewhere after an Escape).
+  FGroupPress = false;
+  if (TkxElementGroup* G = ElementGroupOf(Parent())) {
     const TPoint Q = FPassingHandle >= 0 ? TPoint{X, Y} : ClientToParent(TPoint{X, Y});
     const bool Taken = G->ElementPressed(*this, Shift, Q);
     if (!Self.Alive()) return;
