@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <numeric>
 
-#include "components/kxSelectionParts.h"
+#include "components/kxSelection_p.h"
 #include "platform/Geometry.h"
 
 namespace components {

@@ -112,7 +112,7 @@ class TkxSelection : public platform::TComponent, private TkxElementGroup {
   const platform::TNotifyEvent& OnDeleteRequest() const { return FOnDeleteRequest; }
   void SetOnDeleteRequest(platform::TNotifyEvent E) { FOnDeleteRequest = std::move(E); }
 
-  // --- what the selection's own controls (kxSelectionParts.h) hand it ---
+  // --- what the selection's own controls (kxSelection_p.h) hand it ---
   void SurfacePressed(platform::TShiftState Shift, platform::TPoint P);
   void SurfaceDragged(platform::TPoint P);
   void SurfaceReleased(platform::TShiftState Shift, platform::TPoint P);

@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "components/kxSelectionParts.h"
+#include "components/kxSelection_p.h"
 #include "platform/Forms.h"
 #include "platform/Geometry.h"
 #include "platform/Windows.h"
