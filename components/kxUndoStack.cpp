@@ -194,6 +194,22 @@ void TkxUndoStack::Apply(const TEntry& E, bool Forward) {
   }
 }
 
+bool TkxUndoStack::Kept(const TkxBaseDragResize* E) const {
+  auto Involves = [E](const TEntry& Entry) {
+    if (Entry.Kind == TKind::Bounds) return false;
+    for (const TkxUndoChange& C : Entry.Items)
+      if (C.Element == E) return true;
+    return false;
+  };
+  // The latest creation or deletion done says whether it is there now; failing one, the
+  // next to redo says what it undid.
+  for (auto It = FUndo.rbegin(); It != FUndo.rend(); ++It)
+    if (Involves(*It)) return It->Kind == TKind::Delete;
+  for (auto It = FRedo.rbegin(); It != FRedo.rend(); ++It)
+    if (Involves(*It)) return It->Kind == TKind::Create;
+  return false;
+}
+
 void TkxUndoStack::Undo() {
   if (FUndo.empty()) return;
   FNudging = false;

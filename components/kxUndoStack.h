@@ -64,6 +64,10 @@ class TkxUndoStack : public platform::TComponent, private TkxOperationObserver {
   // The element the next Undo (Redo) acts on, or null when there is none.
   TkxBaseDragResize* NextUndoElement() const { return FUndo.empty() ? nullptr : FUndo.back().Items.front().Element; }
   TkxBaseDragResize* NextRedoElement() const { return FRedo.empty() ? nullptr : FRedo.back().Items.front().Element; }
+  // True when E is out of the drawing only for this stack's sake: its deletion can be
+  // undone, or its creation was undone and can be redone. Such an element is hidden and
+  // kept; a host saving its drawing leaves it out.
+  bool Kept(const TkxBaseDragResize* E) const;
   int32_t UndoCount() const { return static_cast<int32_t>(FUndo.size()); }
   int32_t RedoCount() const { return static_cast<int32_t>(FRedo.size()); }
   // The most steps kept (the oldest go first); 0 keeps every one. 100 by default.

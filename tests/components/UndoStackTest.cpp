@@ -94,14 +94,25 @@ TEST_F(UndoStack, CreationAndDeletionAreStepsAndTheStackFreesWhatOnlyItKept) {
   Stack->DeleteElement(B);
   EXPECT_FALSE(B->Visible());
   EXPECT_FALSE(B->RubberBand()->Visible());
+  // Kept says which hidden elements are out of the drawing only for the stack's sake.
+  EXPECT_TRUE(Stack->Kept(B));
+  EXPECT_FALSE(Stack->Kept(C));
   Stack->Undo();  // the deletion
   EXPECT_TRUE(B->Visible());
+  EXPECT_FALSE(Stack->Kept(B));
   Stack->Undo();  // the creation
   EXPECT_FALSE(C->Visible());
+  EXPECT_TRUE(Stack->Kept(C));
   Stack->Redo();
   EXPECT_TRUE(C->Visible());
+  EXPECT_FALSE(Stack->Kept(C));
   Stack->Redo();
   EXPECT_FALSE(B->Visible());
+  EXPECT_TRUE(Stack->Kept(B));
+  // Hidden by the host, not the stack: part of the drawing still.
+  C->SetVisible(false);
+  EXPECT_FALSE(Stack->Kept(C));
+  C->SetVisible(true);
   // Clearing ends the way back to the deleted element: it is freed.
   const TControlWatch BAlive(B), CAlive(C);
   Stack->Clear();
