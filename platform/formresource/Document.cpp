@@ -307,7 +307,7 @@ std::string Unpatched(const std::string& What, const std::string& Token, size_t 
 
 }  // namespace
 
-Json Parse(std::string_view Text, const std::string& Source, TLocator Locate) {
+Json Parse(std::string_view Text, const std::string& Source, const TLocator& Locate) {
   // Once a huge number turns up: the text with each one found so far overwritten by a
   // 0 and spaces, so that the parse goes on past it and every offset stays the same.
   std::string Patched;

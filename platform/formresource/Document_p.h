@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -47,7 +48,8 @@ struct TStep {
 using TPath = std::vector<TStep>;
 
 // The object and the property path a message names for Key of the object at Where.
-using TLocator = std::pair<std::string, std::string> (*)(const Json& Root, const TPath& Where, const std::string& Key);
+using TLocator = std::function<std::pair<std::string, std::string>(const Json& Root, const TPath& Where,
+                                                                    const std::string& Key)>;
 
 // The form resource's locator: the entry (the root or an element of a "children"
 // array) innermost on the path Where, named as the reader names it, with the property
@@ -57,6 +59,6 @@ std::pair<std::string, std::string> LocateInDocument(const Json& Root, const TPa
 // The document of Text. A fault of the text (syntax, nesting, a key twice) is an
 // EFormResourceError: by line and column, or, for a key twice, naming the object and
 // property as Locate finds them. Source names the text in messages.
-Json Parse(std::string_view Text, const std::string& Source, TLocator Locate = &LocateInDocument);
+Json Parse(std::string_view Text, const std::string& Source, const TLocator& Locate = &LocateInDocument);
 
 }  // namespace platform::formresource
