@@ -63,7 +63,7 @@ using TElementFactory = std::function<TkxBaseDragResize*(platform::TComponent* O
 void RegisterElementClass(const std::string& ClassName, TElementFactory Factory);
 bool IsElementClassRegistered(const std::string& ClassName);
 
-// Registers the element's properties (TkxBaseDragResize's: GrabHandleSize ..
+// Registers the element's properties (TkxBaseDragResize's: GrabHandleSize to
 // NudgeStepLarge, InverseHolz, InverseVert) with the form resource's property table;
 // once, however often it is called. SaveElements and LoadElements call it; a host that
 // puts elements in form resources (RegisterClass) calls it before reading them.
