@@ -95,6 +95,10 @@ class TkxBaseDragResize : public platform::TGraphicControl, public TAdornmentOwn
   // a parent only the element and AControl move. AControl should be a sibling.
   void BringToFront(platform::TGraphicControl* AControl = nullptr);
   void SendToBack(platform::TGraphicControl* AControl = nullptr);
+  // Raises only the rubber band and the handles above every sibling, the element
+  // keeping its place: an editor's selected element then shows its handles over the
+  // elements that lie on top of it. No queue turns; nothing on an element never parented.
+  void AdornmentsToFront();
 
   // --- properties (OnDblClick and PopupMenu are TControl's own) ---
   TkxBaseRubberBand* RubberBand() const { return FRubberBand; }
