@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "components/kxResizeEllipse.h"
+#include "components/kxResizeRectangle.h"
 #include "platform/ComponentList.h"
 #include "platform/FormProperties.h"
 
@@ -24,6 +25,7 @@ TElementClasses& ElementClasses() {
     TElementClasses M;
     M["TkxBaseDragResize"] = [](TComponent* Owner) { return new TkxBaseDragResize(Owner); };
     M["TkxResizeEllipse"] = [](TComponent* Owner) -> TkxBaseDragResize* { return new TkxResizeEllipse(Owner); };
+    M["TkxResizeRectangle"] = [](TComponent* Owner) -> TkxBaseDragResize* { return new TkxResizeRectangle(Owner); };
     return M;
   }();
   return Map;
@@ -73,6 +75,29 @@ void RegisterElementProperties() {
     Boolean("KeyboardEnabled", &E::KeyboardEnabled, &E::SetKeyboardEnabled);
     Integer("NudgeStep", &E::NudgeStep, &E::SetNudgeStep);
     Integer("NudgeStepLarge", &E::NudgeStepLarge, &E::SetNudgeStepLarge);
+    Boolean("KeepAspect", &E::KeepAspect, &E::SetKeepAspect);
+    Boolean("ShiftKeepsAspect", &E::ShiftKeepsAspect, &E::SetShiftKeepsAspect);
+    Boolean("AltResizesFromCentre", &E::AltResizesFromCentre, &E::SetAltResizesFromCentre);
+    Boolean("SnapToSiblings", &E::SnapToSiblings, &E::SetSnapToSiblings);
+    Integer("SnapThreshold", &E::SnapThreshold, &E::SetSnapThreshold);
+    RegisterColourProperty<E>(
+        "SnapGuideColor", [](const E& X) { return X.SnapGuideColor(); },
+        [](E& X, TColor V) { X.SetSnapGuideColor(V); });
+    Boolean("DrawSnapGuides", &E::DrawSnapGuides, &E::SetDrawSnapGuides);
+    // The rectangle's own.
+    using R = TkxResizeRectangle;
+    RegisterColourProperty<R>(
+        "PenColor", [](const R& X) { return X.PenColor(); }, [](R& X, TColor V) { X.SetPenColor(V); });
+    RegisterIntegerProperty<R>(
+        "PenWidth", [](const R& X) { return X.PenWidth(); }, [](R& X, int32_t V) { X.SetPenWidth(V); });
+    RegisterColourProperty<R>(
+        "BrushColor", [](const R& X) { return X.BrushColor(); }, [](R& X, TColor V) { X.SetBrushColor(V); });
+    RegisterBooleanProperty<R>(
+        "Filled", [](const R& X) { return X.Filled(); }, [](R& X, bool V) { X.SetFilled(V); });
+    RegisterBooleanProperty<R>(
+        "Rounded", [](const R& X) { return X.Rounded(); }, [](R& X, bool V) { X.SetRounded(V); });
+    RegisterIntegerProperty<R>(
+        "CornerSize", [](const R& X) { return X.CornerSize(); }, [](R& X, int32_t V) { X.SetCornerSize(V); });
     RegisterBooleanProperty<E>(
         "InverseHolz", [](const E& X) { return X.InverseHolz(); },
         [](E& X, bool V) { X.SetInverse(V, X.InverseVert()); });
@@ -84,13 +109,15 @@ void RegisterElementProperties() {
   (void)Registered;
 }
 
-std::string SaveElements(TWinControl* Parent) {
+std::string SaveElements(TWinControl* Parent) { return SaveElements(Parent, {}); }
+
+std::string SaveElements(TWinControl* Parent, const TElementFilter& Include) {
   if (!Parent) throw std::invalid_argument("SaveElements: no parent");
   RegisterElementProperties();
   std::vector<const TComponent*> Elements;
   for (TControl* C : Parent->GraphicControls()) {
     const auto* Element = dynamic_cast<const TkxBaseDragResize*>(C);
-    if (!Element) continue;
+    if (!Element || (Include && !Include(Element))) continue;
     if (!IsElementClassRegistered(Element->ClassName()))
       throw std::invalid_argument("SaveElements: " + NameOf(Element, "an element") + " is a " +
                                   Element->ClassName() + ", a class not registered with RegisterElementClass");

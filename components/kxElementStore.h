@@ -56,8 +56,8 @@ namespace components {
 // Makes an element of a registered class, owned by Owner (null when loading).
 using TElementFactory = std::function<TkxBaseDragResize*(platform::TComponent* Owner)>;
 
-// Registers a shape class for the "class" of saved elements. TkxBaseDragResize and
-// TkxResizeEllipse are registered from the start. A host registers its own shapes here
+// Registers a shape class for the "class" of saved elements. TkxBaseDragResize,
+// TkxResizeEllipse and TkxResizeRectangle are registered from the start. A host registers its own shapes here
 // and their own properties with FormProperties.h. Throws std::invalid_argument for an
 // empty name or factory, or a name already taken.
 void RegisterElementClass(const std::string& ClassName, TElementFactory Factory);
@@ -73,6 +73,10 @@ void RegisterElementProperties();
 // class is not registered (it could not be loaded), and EFormResourceError for a value
 // the format cannot hold.
 std::string SaveElements(platform::TWinControl* Parent);
+// Only the elements Include answers true for (all of them without one): an editor
+// leaves out, say, what its undo stack keeps hidden for an undo (TkxUndoStack::Kept).
+using TElementFilter = std::function<bool(const TkxBaseDragResize* Element)>;
+std::string SaveElements(platform::TWinControl* Parent, const TElementFilter& Include);
 
 // Adds the elements of Text to Parent, owned by Owner; nothing at all on a fault.
 // Source names the text in messages (default: "saved elements"). A name already owned

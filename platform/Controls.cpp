@@ -91,6 +91,11 @@ TSizeConstraints& TControl::Constraints() {
   return *E.Constraints;
 }
 
+const TSizeConstraints& TControl::Constraints() const {
+  static const TSizeConstraints None;
+  return FEvents && FEvents->Constraints ? *FEvents->Constraints : None;
+}
+
 bool TControl::HasConstraints() const { return FEvents && FEvents->Constraints && FEvents->Constraints->Any(); }
 
 void TControl::SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight) {

@@ -2,6 +2,7 @@
 // properties; registration from higher layers (FormProperties.h); setting and writing.
 #include "platform/formresource/Properties_p.h"
 
+#include <algorithm>
 #include <climits>
 #include <map>
 #include <memory>
@@ -107,6 +108,34 @@ Json FontJson(const TFont& Font) {
   return J;
 }
 
+// ---------------------------------------------------------------- size limits
+
+constexpr std::pair<const char*, void (TSizeConstraints::*)(int32_t)> kLimitSetters[] = {
+    {"MinWidth", &TSizeConstraints::SetMinWidth}, {"MinHeight", &TSizeConstraints::SetMinHeight},
+    {"MaxWidth", &TSizeConstraints::SetMaxWidth}, {"MaxHeight", &TSizeConstraints::SetMaxHeight}};
+
+void ReadConstraints(TSizeConstraints& C, const TValue& V) {
+  if (!V.Raw().is_object()) V.Fail(std::string("expected an object, got ") + TypeName(V.Raw()));
+  for (const auto& [Name, Item] : V.Raw().items()) {
+    const TValue M = V.Member(Name, Item);
+    const auto* It = std::find_if(std::begin(kLimitSetters), std::end(kLimitSetters),
+                                  [&](const auto& S) { return Name == S.first; });
+    if (It == std::end(kLimitSetters)) M.Fail("unknown constraint; expected MinWidth, MinHeight, MaxWidth or MaxHeight");
+    const int32_t Limit = M.Int32();
+    if (Limit < 0) M.Fail("must not be negative (0 sets no limit), got " + std::to_string(Limit));
+    (C.*(It->second))(Limit);
+  }
+}
+
+Json ConstraintsJson(const TSizeConstraints& C) {
+  Json J = Json::object();
+  J["MinWidth"] = C.MinWidth();
+  J["MinHeight"] = C.MinHeight();
+  J["MaxWidth"] = C.MaxWidth();
+  J["MaxHeight"] = C.MaxHeight();
+  return J;
+}
+
 // ---------------------------------------------------------------- the table
 
 struct TTable {
@@ -139,6 +168,13 @@ TTable BuiltIn() {
   using V = const TValue&;
   // Controls. ClientWidth and ClientHeight are the width and height less the borders:
   // written as those.
+  // Size limits first, so that the bounds after them are read as limited already. Written
+  // only when some limit is set.
+  Add<TControl>(M, "Constraints", [](TControl& C, V v) { ReadConstraints(C.Constraints(), v); },
+                [](const TControl& C) -> std::optional<Json> {
+                  if (!C.HasConstraints()) return std::nullopt;
+                  return ConstraintsJson(C.Constraints());
+                });
   Add<TControl>(M, "Left", [](TControl& C, V v) { C.SetLeft(v.Int32()); }, [](const TControl& C) { return Json(C.Left()); });
   Add<TControl>(M, "Top", [](TControl& C, V v) { C.SetTop(v.Int32()); }, [](const TControl& C) { return Json(C.Top()); });
   Add<TControl>(M, "Width", [](TControl& C, V v) { C.SetWidth(v.Int32()); },
