@@ -11,8 +11,6 @@
 namespace components_test {
 namespace {
 
-const TRect kPanelScreen{120, 80, 720, 480};
-
 class DragRobustness : public ElementTest {
  public:
   using ElementTest::Form;

@@ -243,8 +243,10 @@ def a_file_that_does_not_read_changes_nothing_and_says_where(ctx):
     with open(path, "w") as f:
         f.write('{"format": "DragResize elements", "version": 1, "elements": [\n  {"name": "E1", "class": "Nope"')
     d = Designer(ctx, path)
+    after_start = d.proc.pos
     d.proc.pos = 0
     m = d.proc.wait_line(r"^error (.*)$")
+    d.proc.pos = after_start
     check(path in m.group(1) and "line 2" in m.group(1), "the error names the file and line: %r" % m.group(1))
     check(d.elements == {}, "nothing was read: %s" % d.elements)
     three_shapes(d)
