@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "components/kxResizeEllipse.h"
+#include "components/kxResizeRectangle.h"
 #include "platform/FormProperties.h"
 #include "platform/FormReader.h"
 #include "support/ElementFixture.h"
@@ -51,8 +52,15 @@ std::string StateOf(const TkxBaseDragResize& E) {
     << " esc=" << E.CancelOnEscape() << " keys=" << E.KeyboardEnabled() << " nudge=" << E.NudgeStep() << "/"
     << E.NudgeStepLarge() << " vis=" << E.Visible() << " en=" << E.Enabled() << " tag=" << E.Tag()
     << " col=" << E.Color() << " pc=" << E.ParentColor() << " caption=" << E.Caption()
-    << " cursor=" << static_cast<int>(E.Cursor()) << " selected=" << E.Selected();
+    << " cursor=" << static_cast<int>(E.Cursor()) << " selected=" << E.Selected() << " aspect=" << E.KeepAspect()
+    << "/" << E.ShiftKeepsAspect() << " centre=" << E.AltResizesFromCentre() << " snap=" << E.SnapToSiblings()
+    << "/" << E.SnapThreshold() << "/" << E.SnapGuideColor() << "/" << E.DrawSnapGuides()
+    << " limits=" << E.Constraints().MinWidth() << "," << E.Constraints().MinHeight() << ","
+    << E.Constraints().MaxWidth() << "," << E.Constraints().MaxHeight();
   if (const auto* C = dynamic_cast<const TCornerShape*>(&E)) S << " corner=" << C->Corner();
+  if (const auto* R = dynamic_cast<const TkxResizeRectangle*>(&E))
+    S << " pen=" << R->PenColor() << "/" << R->PenWidth() << " brush=" << R->BrushColor() << "/" << R->Filled()
+      << " round=" << R->Rounded() << "/" << R->CornerSize();
   return S.str();
 }
 
@@ -117,6 +125,21 @@ TEST_F(ElementStoreTest, EveryPropertyComesBack) {
       {"Color", [](TkxBaseDragResize& E) { E.SetColor(clRed); }},
       {"Caption", [](TkxBaseDragResize& E) { E.SetCaption("楕円 \"1\""); }},
       {"a shape's own property", [](TkxBaseDragResize& E) { static_cast<TCornerShape&>(E).SetCorner(17); }},
+      {"KeepAspect", [](TkxBaseDragResize& E) { E.SetKeepAspect(true); }},
+      {"ShiftKeepsAspect", [](TkxBaseDragResize& E) { E.SetShiftKeepsAspect(true); }},
+      {"AltResizesFromCentre", [](TkxBaseDragResize& E) { E.SetAltResizesFromCentre(true); }},
+      {"SnapToSiblings", [](TkxBaseDragResize& E) { E.SetSnapToSiblings(true); }},
+      {"SnapThreshold", [](TkxBaseDragResize& E) { E.SetSnapThreshold(12); }},
+      {"SnapGuideColor", [](TkxBaseDragResize& E) { E.SetSnapGuideColor(0x00FF00); }},
+      {"DrawSnapGuides", [](TkxBaseDragResize& E) { E.SetDrawSnapGuides(false); }},
+      {"Constraints", [](TkxBaseDragResize& E) {
+         E.Constraints().SetMinWidth(50);
+         E.Constraints().SetMaxHeight(70);
+       }},
+      {"Constraints that limit the bounds", [](TkxBaseDragResize& E) {
+         E.Constraints().SetMaxWidth(90);
+         E.Constraints().SetMinHeight(100);
+       }},
   };
   for (const Row& R : Rows) {
     SCOPED_TRACE(R.Property);
@@ -163,6 +186,39 @@ TEST_F(ElementStoreTest, AnElementTurnedInsideOutComesBackInsideOut) {
   EXPECT_EQ(L->DrawRect(), E->DrawRect());
   EXPECT_LT(L->DrawWidth(), 0);
   EXPECT_LT(L->DrawHeight(), 0);
+}
+
+TEST_F(ElementStoreTest, TheRectanglesOwnPropertiesComeBack) {
+  auto* R = Add<TkxResizeRectangle>(40, 30, 120, 80);
+  R->SetName("Rect1");
+  R->SetPenColor(0x2E7D32);
+  R->SetPenWidth(3);
+  R->SetBrushColor(clYellow);
+  R->SetFilled(true);
+  R->SetRounded(true);
+  R->SetCornerSize(40);
+  Paint();
+  std::string Text;
+  CopyToOther(&Text);
+  EXPECT_EQ(ElementsOf(*Other), ElementsOf(*Panel)) << Text;
+  EXPECT_EQ(std::string(Other->GraphicControls()[0]->ClassName()), "TkxResizeRectangle");
+}
+
+// An editor leaves out what it keeps only for an undo; the filter sees every element.
+TEST_F(ElementStoreTest, AFilterLeavesElementsOut) {
+  auto* Kept = Add<TkxResizeEllipse>(10, 10, 50, 50);
+  Kept->SetName("Kept");
+  auto* Gone = Add<TkxResizeEllipse>(80, 10, 50, 50);
+  Gone->SetName("Gone");
+  std::vector<std::string> Asked;
+  const std::string Text = SaveElements(Panel, [&](const TkxBaseDragResize* E) {
+    Asked.push_back(E->Name());
+    return E != Gone;
+  });
+  EXPECT_EQ(Asked, (std::vector<std::string>{"Kept", "Gone"}));
+  LoadElements(Other, LoadOwner, Text, "test");
+  EXPECT_EQ(ElementsOf(*Other), StateOf(*Kept) + "\n");
+  EXPECT_EQ(SaveElements(Panel, {}), SaveElements(Panel));
 }
 
 TEST_F(ElementStoreTest, StackingOrderClassesAndNamesComeBack) {

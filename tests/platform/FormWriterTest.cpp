@@ -64,6 +64,9 @@ class TState {
       << C.Left() << "," << C.Top() << " " << C.Width() << "x" << C.Height() << " caption=" << C.Caption()
       << " col=" << C.Color() << " pc=" << C.ParentColor() << " align=" << static_cast<int>(C.Align())
       << " vis=" << C.Visible() << " en=" << C.Enabled() << " tag=" << C.Tag();
+    if (C.HasConstraints())
+      S << " limits=" << C.Constraints().MinWidth() << "," << C.Constraints().MinHeight() << ","
+        << C.Constraints().MaxWidth() << "," << C.Constraints().MaxHeight();
     Event("click", C.OnClick(), &C);
     Event("dbl", C.OnDblClick(), &C);
     if (auto* W = dynamic_cast<TWinControl*>(&C)) {
@@ -151,6 +154,7 @@ TEST_F(FormWriterTest, EveryPropertyComesBack) {
       {"Visible", Panel(R"("Visible": false)")},
       {"Enabled", Panel(R"("Enabled": false)")},
       {"Tag", Panel(R"("Tag": -7)")},
+      {"Constraints", Panel(R"("Constraints": {"MinWidth": 30, "MaxHeight": 90}, "Width": 20, "Height": 120)")},
       {"OnClick", Panel(R"("OnClick": "Clicked")")},
       {"OnDblClick", Panel(R"("OnDblClick": "Gone")")},
       {"TabOrder", Panel(R"("TabOrder": 3)")},
