@@ -231,6 +231,7 @@ class TkxBaseDragResize : public platform::TGraphicControl, public TAdornmentOwn
                      platform::TPoint P) override;
   void HandleMoved(platform::TShiftState Shift, platform::TPoint P) override;
   void HandleReleased(platform::TMouseButton Button, platform::TShiftState Shift, platform::TPoint P) override;
+  uint32_t ReleaseCount() const override { return FReleaseCount; }
   void UpdateGrabHandles();
   void CalcGrabPoints(platform::TRect R);
   // The grid step; never below 1.
@@ -304,6 +305,10 @@ class TkxBaseDragResize : public platform::TGraphicControl, public TAdornmentOwn
   bool FAdornmentsHidden = false;
   // The handle passing on the press being handled (in parent coordinates), or -1.
   int8_t FPassingHandle = -1;
+  // Counts the releases handled. One that arrives during a press's handler (the form
+  // was hidden or closed, or another window took the mouse) ends that press, which
+  // then starts nothing.
+  uint32_t FReleaseCount = 0;
   bool FOperationRunning = false;
   bool FGroupMember = false;
   bool FGroupPress = false;  // the element group (kxOperations.h) took the press being held
