@@ -93,8 +93,12 @@ void TkxBaseGrabHandle::VisibleChanging() {
 
 void TkxBaseGrabHandle::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
   const TControlWatch Self(this);
+  const uint32_t ReleasesAtPress = FResizeBase ? FResizeBase->FReleaseCount : 0;
   TShape::MouseDown(Button, Shift, X, Y);
   if (!Self.Alive() || !FResizeBase || !FResizeBase->FSelected) return;
+  // The handler took the mouse away and the release it sent came first: the press is
+  // over before it reaches the element.
+  if (FResizeBase->FReleaseCount != ReleasesAtPress) return;
   const TPoint P = ClientToParent(TPoint{X, Y});
   // The element is told which handle the press comes from: on a small element the grab
   // rectangles overlap, and the handle the user pressed must be the one that resizes.
@@ -448,11 +452,16 @@ void TkxBaseDragResize::EndOperation() {
 void TkxBaseDragResize::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
   const TControlWatch Self(this);
   TWinControl* const ParentAtPress = Parent();
+  const uint32_t ReleasesAtPress = FReleaseCount;
   TGraphicControl::MouseDown(Button, Shift, X, Y);
   if (!Self.Alive() || FExitMouseEvent) return;
   // A handler that moved the element to another parent (or none) took it away from
   // the press: the mouse capture went with the old place, so no drag may start.
   if (Parent() != ParentAtPress) return;
+  // A handler that took the mouse from the form (hid or closed it, gave the capture to
+  // another window) sent the release before the press got here: a drag started now
+  // would confine the pointer with no release left to free it.
+  if (FReleaseCount != ReleasesAtPress) return;
   if (Button != mbLeft || FDispOnly) return;
 
   FOperateMouse = true;
@@ -594,6 +603,7 @@ void TkxBaseDragResize::MouseMove(TShiftState Shift, int32_t X, int32_t Y) {
 }
 
 void TkxBaseDragResize::MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
+  ++FReleaseCount;
   const TControlWatch Self(this);
   // The release steps run even when the host's handler throws: the operation must end
   // and the pointer must be freed. The exception goes on after them.

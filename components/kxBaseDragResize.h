@@ -226,6 +226,10 @@ class TkxBaseDragResize : public platform::TGraphicControl {
   bool FAdornmentsHidden = false;
   // The handle passing on the press being handled (in parent coordinates), or -1.
   int8_t FPassingHandle = -1;
+  // Counts the releases handled. One that arrives during a press's handler (the form
+  // was hidden or closed, or another window took the mouse) ends that press, which
+  // then starts nothing.
+  uint32_t FReleaseCount = 0;
 };
 
 }  // namespace components

@@ -313,6 +313,17 @@ REGRESSIONS = {
     # band get an extreme Left with a negative width, and painting them overflows.
     "paint_far_out_mid_resize": click(on(E0)) + mods(1) + press(LEFT, on(E0, 0))
     + move([0] + raw(184676095) + INT_MIN),
+    # A press handler takes the mouse from the form: it hides or closes the form, or
+    # another form's panel takes the capture. The release that loss sends arrives while
+    # the handler runs, before the press is handled, and the element then starts its
+    # drag anyway: the pointer stays confined with no release left to free it, and the
+    # element follows the pointer once the form is back.
+    "press_handler_hides_its_form": handler(E0, MOUSE_DOWN, HIDE_FORM) + press(LEFT, on(E0))
+    + move(near(9, 9)) + release(LEFT, near(0, 0)),
+    "handle_press_handler_closes_its_form": click(on(E2)) + handler(E2, MOUSE_DOWN, CLOSE_FORM, handle=4)
+    + press(LEFT, on(E2, 4)) + show_form(MAIN) + move(near(9, 9)) + release(LEFT, near(0, 0)),
+    "press_handler_gives_the_capture_away": open_second() + handler(F0, MOUSE_DOWN, OTHER_TAKES_CAPTURE)
+    + press(LEFT, on(F0)) + move(near(5, 5)) + release(LEFT, near(0, 0)),
 }
 
 

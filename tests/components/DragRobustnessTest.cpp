@@ -137,6 +137,74 @@ TEST_F(DragRobustness, ADoubleClickHandlerThatThrowsStillCancelsTheDrag) {
   EXPECT_EQ(Exceptions.size(), 1u);
 }
 
+// --- a press whose handler takes the mouse away ---
+
+struct CutPressCase {
+  const char* Name;
+  bool OnHandle;  // the press lands on handle 4 of the selected element
+  // Sets a press handler that takes the mouse from the form; Pressed is what the press
+  // lands on.
+  std::function<void(DragRobustness&, TControl& Pressed)> Arm;
+};
+
+class CutPress : public DragRobustness, public ::testing::WithParamInterface<CutPressCase> {};
+
+TEST_P(CutPress, StartsNoDragAndLeavesThePointerFree) {
+  const CutPressCase& C = GetParam();
+  if (C.OnHandle) {
+    E->SetSelected(true);
+    Paint();
+  }
+  TControl& Pressed = C.OnHandle ? static_cast<TControl&>(*Probe::Handle(*E, 4)) : static_cast<TControl&>(*E);
+  C.Arm(*this, Pressed);
+  const TPoint From = C.OnHandle ? TPoint{180, 160} : TPoint{120, 120};
+  PressP(From);
+  // The release the loss sent came before the press was handled: nothing may hold the
+  // pointer now, as nothing would free it.
+  EXPECT_FALSE(Probe::OperateMouse(*E));
+  EXPECT_EQ(HB().ClipRect(), std::nullopt);
+  Form->Show();
+  Application->ProcessMessages();
+  MoveP({From.X + 20, From.Y + 10});
+  EXPECT_EQ(E->BoundsRect(), Bounds(100, 100, 80, 60));
+  ReleaseP({From.X + 20, From.Y + 10});
+  EXPECT_FALSE(Probe::OperateMouse(*E));
+  EXPECT_EQ(HB().ClipRect(), std::nullopt);
+  EXPECT_EQ(Form->CaptureControl(), nullptr);
+  EXPECT_TRUE(Exceptions.empty());
+}
+
+void OnPress(TControl& C, std::function<void()> Do) {
+  C.SetOnMouseDown([Do = std::move(Do)](TObject*, TMouseButton, TShiftState, int32_t, int32_t) { Do(); });
+}
+
+// Another form's panel takes the capture, as a host's own drag there would.
+void OtherFormTakesTheCapture(DragRobustness& T) {
+  auto* Other = new TForm(T.Form);
+  Other->SetPosition(poDesigned);
+  Other->SetBounds(800, 100, 200, 200);
+  auto* Area = new TPanel(Other);
+  Area->SetParent(Other);
+  Area->SetAlign(alClient);
+  Other->Show();
+  Area->SetMouseCapture(true);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Handlers, CutPress,
+    ::testing::Values(
+        CutPressCase{"ElementOnMouseDownHidesTheForm", false,
+                     [](DragRobustness& T, TControl& P) { OnPress(P, [&T] { T.Form->Hide(); }); }},
+        CutPressCase{"ElementOnMouseDownClosesTheForm", false,
+                     [](DragRobustness& T, TControl& P) { OnPress(P, [&T] { T.Form->Close(); }); }},
+        CutPressCase{"ElementOnMouseDownGivesTheCaptureToAnotherForm", false,
+                     [](DragRobustness& T, TControl& P) { OnPress(P, [&T] { OtherFormTakesTheCapture(T); }); }},
+        CutPressCase{"HandleOnMouseDownHidesTheForm", true,
+                     [](DragRobustness& T, TControl& P) { OnPress(P, [&T] { T.Form->Hide(); }); }},
+        CutPressCase{"ElementOnMouseDownHidesTheFormDuringAHandlePress", true,
+                     [](DragRobustness& T, TControl&) { OnPress(*T.E, [&T] { T.Form->SetVisible(false); }); }}),
+    [](const ::testing::TestParamInfo<CutPressCase>& I) { return std::string(I.param.Name); });
+
 // --- the form loses the mouse mid-drag ---
 
 struct LossCase {
