@@ -324,6 +324,10 @@ REGRESSIONS = {
     + press(LEFT, on(E2, 4)) + show_form(MAIN) + move(near(9, 9)) + release(LEFT, near(0, 0)),
     "press_handler_gives_the_capture_away": open_second() + handler(F0, MOUSE_DOWN, OTHER_TAKES_CAPTURE)
     + press(LEFT, on(F0)) + move(near(5, 5)) + release(LEFT, near(0, 0)),
+    # The move a press comes with hides the form; the press, already queued, reached
+    # the hidden form, took the capture and started a drag the hiding never ended.
+    "press_queued_for_a_form_a_move_hid": handler(E2, MOUSE_MOVE, INVISIBLE_FORM) + press(LEFT, on(E2))
+    + show_form(MAIN) + release(LEFT, near(0, 0)),
 }
 
 

@@ -334,8 +334,13 @@ void TCustomForm::ControlRemoved(TControl* Control) {
 
 void TCustomForm::HandleInput(const InputEvent& Event) {
   switch (Event.Kind) {
-    case InputKind::MouseMove:
     case InputKind::MouseDown:
+      // A hidden form takes no press: one queued before a handler hid it would take the
+      // capture and start a drag that no release, nor the hiding, ever ends.
+      if (!FShowing) break;
+      FRouter->HandleMouse(Event);
+      break;
+    case InputKind::MouseMove:
     case InputKind::MouseUp: FRouter->HandleMouse(Event); break;
     case InputKind::KeyDown:
     case InputKind::KeyUp: FRouter->HandleKey(Event); break;

@@ -205,6 +205,23 @@ INSTANTIATE_TEST_SUITE_P(
                      [](DragRobustness& T, TControl&) { OnPress(*T.E, [&T] { T.Form->SetVisible(false); }); }}),
     [](const ::testing::TestParamInfo<CutPressCase>& I) { return std::string(I.param.Name); });
 
+TEST_F(DragRobustness, APressQueuedBehindAMoveThatHidTheFormStartsNoDrag) {
+  E->SetOnMouseMove([this](TObject*, TShiftState, int32_t, int32_t) { Form->Hide(); });
+  HB().MouseMove(Win(), InForm({120, 120}));
+  HB().MouseDown(Win(), InForm({120, 120}));
+  Application->ProcessMessages();
+  E->SetOnMouseMove({});
+  EXPECT_FALSE(Probe::OperateMouse(*E));
+  EXPECT_EQ(HB().ClipRect(), std::nullopt);
+  EXPECT_EQ(HB().CaptureWindow(), kNoWindow);
+  Form->Show();
+  Application->ProcessMessages();
+  MoveP({150, 150});
+  EXPECT_EQ(E->BoundsRect(), Bounds(100, 100, 80, 60));
+  ReleaseP({150, 150});
+  ExpectIdle();
+}
+
 // --- the form loses the mouse mid-drag ---
 
 struct LossCase {

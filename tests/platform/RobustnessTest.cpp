@@ -344,6 +344,41 @@ TEST_F(LosingTheMouse, AFormDestroyedWhileHoldingTheCaptureGivesItBack) {
   EXPECT_EQ(HB().CaptureWindow(), kNoWindow);
 }
 
+// --- a press queued for a form hidden meanwhile ---
+
+struct HiddenCase {
+  const char* Name;
+  std::function<void(TForm&)> HideIt;
+};
+
+class PressForAHiddenForm : public LosingTheMouse, public ::testing::WithParamInterface<HiddenCase> {};
+
+TEST_P(PressForAHiddenForm, ReachesNoControlAndTakesNoCapture) {
+  // The move before the press hides the form; the press is already queued for it.
+  P->SetOnMouseMove([this](TObject*, TShiftState, int32_t, int32_t) { GetParam().HideIt(*Form); });
+  HB().MouseMove(Win(), {20, 20});
+  HB().MouseDown(Win(), {20, 20});
+  Application->ProcessMessages();
+  P->SetOnMouseMove({});
+  EXPECT_EQ(Buttons(L), Log{});
+  EXPECT_EQ(Form->CaptureControl(), nullptr);
+  EXPECT_EQ(HB().CaptureWindow(), kNoWindow);
+  // Shown again, the form takes presses as before.
+  Form->Show();
+  Release(20, 20);
+  L.clear();
+  Press(30, 30);
+  Release(30, 30);
+  EXPECT_EQ(Buttons(L), (Log{"p.downL(20,20)", "p.upL(20,20)", "p.click"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, PressForAHiddenForm,
+    ::testing::Values(HiddenCase{"Hide", [](TForm& F) { F.Hide(); }},
+                      HiddenCase{"Close", [](TForm& F) { F.Close(); }},
+                      HiddenCase{"VisibleFalse", [](TForm& F) { F.SetVisible(false); }}),
+    [](const ::testing::TestParamInfo<HiddenCase>& I) { return std::string(I.param.Name); });
+
 // --- the confinement that follows a control ---
 
 class FollowingConfinement : public HeadlessTest {
