@@ -137,7 +137,14 @@ void TkxBaseGrabHandle::MouseUp(TMouseButton Button, TShiftState Shift, int32_t 
   // DispOnly), so the operation it started ends and the pointer is freed.
   if (Self.Alive() && FResizeBase && (FResizeBase->FSelected || FResizeBase->FOperateMouse)) {
     const TPoint P = ClientToParent(TPoint{X, Y});
-    FResizeBase->MouseUp(Button, Shift, P.X, P.Y);
+    try {
+      FResizeBase->MouseUp(Button, Shift, P.X, P.Y);
+    } catch (...) {
+      if (!Thrown) throw;
+      // Both handlers failed; only one exception can go on, so the element's is
+      // reported here and the handle's goes on below.
+      ReportHandlerException(Self.Alive() ? this : nullptr);
+    }
   }
   if (Thrown) std::rethrow_exception(Thrown);
 }

@@ -328,6 +328,11 @@ REGRESSIONS = {
     # the hidden form, took the capture and started a drag the hiding never ended.
     "press_queued_for_a_form_a_move_hid": handler(E2, MOUSE_MOVE, INVISIBLE_FORM) + press(LEFT, on(E2))
     + show_form(MAIN) + release(LEFT, near(0, 0)),
+    # A handle's release runs the handle's OnMouseUp and then the element's; when both
+    # throw, the handle's exception was dropped without being reported.
+    "handle_and_element_release_handlers_throw": click(on(E2)) + handler(E2, MOUSE_UP, THROW, handle=4)
+    + handler(E2, MOUSE_UP, THROW) + drag(on(E2, 4), [near(10, 10)]) + press(LEFT, on(E2, 4))
+    + move(near(5, 5)) + lose(MAIN, True),
 }
 
 

@@ -1,6 +1,7 @@
 // Drags that host code or the window system cut into: handlers that throw, forms that
 // lose the mouse, parents that move or change size under a held drag, bounds that
 // code leaves inside out, and the picture a paint leaves. Through injected input.
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -17,6 +18,7 @@ class DragRobustness : public ElementTest {
  public:
   using ElementTest::Form;
   using ElementTest::HB;
+  using ElementTest::InForm;
   using ElementTest::Win;
 
  protected:
@@ -95,6 +97,39 @@ INSTANTIATE_TEST_SUITE_P(
                     });
                   }}),
     [](const ::testing::TestParamInfo<ThrowCase>& I) { return std::string(I.param.Name); });
+
+// The release of a handle's resize runs two host handlers, the handle's and the
+// element's; when both throw, each is reported once.
+struct EndCase {
+  const char* Name;
+  std::function<void(DragRobustness&, TPoint At)> End;
+};
+
+class BothReleaseHandlersThrow : public DragRobustness, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(BothReleaseHandlersThrow, EachIsReportedOnceAndTheDragEnds) {
+  E->SetSelected(true);
+  Paint();
+  Probe::Handle(*E, 4)->SetOnMouseUp([](TObject*, TMouseButton, TShiftState, int32_t, int32_t) {
+    throw std::runtime_error("handle");
+  });
+  E->SetOnMouseUp([](TObject*, TMouseButton, TShiftState, int32_t, int32_t) { throw std::runtime_error("element"); });
+  PressP({180, 160});
+  MoveP({190, 165});
+  GetParam().End(*this, {190, 165});
+  Application->ProcessMessages();
+  ASSERT_EQ(Exceptions.size(), 2u);
+  EXPECT_NE(std::find(Exceptions.begin(), Exceptions.end(), "handle"), Exceptions.end());
+  EXPECT_NE(std::find(Exceptions.begin(), Exceptions.end(), "element"), Exceptions.end());
+  EXPECT_EQ(E->BoundsRect(), Bounds(100, 100, 90, 65));
+  ExpectIdle();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, BothReleaseHandlersThrow,
+    ::testing::Values(EndCase{"Release", [](DragRobustness& T, TPoint At) { T.HB().MouseUp(T.Win(), DragRobustness::InForm(At)); }},
+                      EndCase{"CaptureLost", [](DragRobustness& T, TPoint) { T.HB().LoseCapture(T.Win()); }}),
+    [](const ::testing::TestParamInfo<EndCase>& I) { return std::string(I.param.Name); });
 
 // A shape whose drawing fails once, mid-drag.
 class TFailingShape : public TkxBaseDragResize {
