@@ -333,6 +333,12 @@ REGRESSIONS = {
     "handle_and_element_release_handlers_throw": click(on(E2)) + handler(E2, MOUSE_UP, THROW, handle=4)
     + handler(E2, MOUSE_UP, THROW) + drag(on(E2, 4), [near(10, 10)]) + press(LEFT, on(E2, 4))
     + move(near(5, 5)) + lose(MAIN, True),
+    # A press closes the menu and its release never comes; the scene is rebuilt on a new
+    # backend, whose main window gets the old one's id. A drag there, whose press no menu
+    # saw, opens the context menu with a right click; the drag's release was then eaten
+    # as the old press's, and the mouse stayed captured.
+    "menu_eats_a_release_under_the_next_backend": MENU + press(LEFT, on(E2)) + [18, 0, 0] + prop(E0, 12, 1)
+    + press(LEFT, on(E0)) + press(RIGHT, near(0, 0)) + release(RIGHT, near(0, 0)) + release(LEFT, near(0, 0)),
 }
 
 
