@@ -832,7 +832,13 @@ void TElementScene::CheckInvariants() {
   }
   CheckDrag();
   if (!LiveHeld()) CheckPointerFree("with no button held");
-  if (!AnyHeld() && FBackend->CaptureWindow() != kNoWindow) Violation("the mouse stays captured with no button held");
+  if (!AnyHeld() && FBackend->CaptureWindow() != kNoWindow) {
+    const TCustomForm* F = TCustomForm::FromWindow(FBackend->CaptureWindow());
+    const TControl* Holder = F ? F->CaptureControl() : nullptr;
+    Violation(std::string("the mouse stays captured with no button held, by ") +
+              (Holder ? Holder->ClassName() : "no control") + " on " +
+              (!F ? "no form" : F == FForm ? "the main form" : F == FForm2 ? "the second form" : F->ClassName()));
+  }
   if (FLostWindow != kNoWindow && FBackend->CaptureWindow() == FLostWindow)
     Violation("the mouse stays captured by the window whose hold was lost");
 }
