@@ -339,6 +339,12 @@ REGRESSIONS = {
     # as the old press's, and the mouse stayed captured.
     "menu_eats_a_release_under_the_next_backend": MENU + press(LEFT, on(E2)) + [18, 0, 0] + prop(E0, 12, 1)
     + press(LEFT, on(E0)) + press(RIGHT, near(0, 0)) + release(RIGHT, near(0, 0)) + release(LEFT, near(0, 0)),
+    # Hiding or closing a form ends the drag held on it as a release; the release handler
+    # frees the form, and Hide (through SetVisible) or Close went on with the freed form.
+    "hidden_mid_drag_by_code_release_frees_the_form": open_second() + handler(F0, MOUSE_UP, DELETE_FORM)
+    + press(LEFT, on(F0)) + move(near(5, 5)) + hide_form(SECOND) + release(LEFT, near(0, 0)),
+    "close_request_mid_drag_release_frees_the_form": handler(E0, MOUSE_UP, FREE_FORM) + press(LEFT, on(E0))
+    + move(near(5, 5)) + close_request(MAIN) + release(LEFT, near(0, 0)) + drag(on(E1), [near(3, 3)]),
 }
 
 

@@ -145,7 +145,10 @@ TPoint TControl::ScreenToClient(TPoint P) const {
 
 void TControl::SetVisible(bool V) {
   if (V == FVisible) return;
+  const TWatch Alive(this);
   VisibleChanging();
+  // Hiding a form ends the press held on it as a release, whose handler may destroy it.
+  if (!Alive.Alive()) return;
   FVisible = V;
   if (FParent && FIndex >= 0) FParent->UpdateBox(this);
   Perform(CM_VISIBLECHANGED, V ? 1 : 0, 0);

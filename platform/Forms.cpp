@@ -259,12 +259,14 @@ void TCustomForm::Show() {
 }
 
 void TCustomForm::Close() {
+  const TWatch Alive(this);
   if (FOnClose) {
-    const TWatch Alive(this);
     FOnClose(this);
     if (!Alive.Alive()) return;
   }
+  // The holder ends its press as a release, whose handler may destroy the form.
   FRouter->CancelCapture();
+  if (!Alive.Alive()) return;
   if (FShowing && FWindow != kNoWindow) Application->GetBackend().ShowWindow(FWindow, false);
   FShowing = false;
   if (Visible()) SetVisible(false);

@@ -319,6 +319,34 @@ INSTANTIATE_TEST_SUITE_P(
                                }}),
     [](const ::testing::TestParamInfo<LossCase>& I) { return std::string(I.param.Name); });
 
+// The loss ends the press as a release, whose handler may free the form: whatever
+// took the mouse away touches nothing of the form after that (AddressSanitizer checks).
+class FreedByTheLostRelease : public LosingTheMouse, public ::testing::WithParamInterface<LossCase> {};
+
+TEST_P(FreedByTheLostRelease, NothingTouchesTheFormAfterwards) {
+  const WindowId W = Win();
+  P->SetOnMouseUp([this](TObject*, TMouseButton, TShiftState, int32_t, int32_t) {
+    delete Form;
+    Form = nullptr;
+  });
+  HoldAndMove();
+  GetParam().Lose(*this);
+  Application->ProcessMessages();
+  EXPECT_EQ(Form, nullptr);
+  EXPECT_FALSE(HB().WindowExists(W));
+  EXPECT_EQ(HB().CaptureWindow(), kNoWindow);
+  EXPECT_TRUE(Exceptions.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, FreedByTheLostRelease,
+    ::testing::Values(LossCase{"Hide", [](LosingTheMouse& T) { T.Form->Hide(); }},
+                      LossCase{"VisibleFalse", [](LosingTheMouse& T) { T.Form->SetVisible(false); }},
+                      LossCase{"Close", [](LosingTheMouse& T) { T.Form->Close(); }},
+                      LossCase{"CloseRequest", [](LosingTheMouse& T) { T.HB().Close(T.Win()); }},
+                      LossCase{"FocusLost", [](LosingTheMouse& T) { T.HB().LoseFocus(T.Win()); }}),
+    [](const ::testing::TestParamInfo<LossCase>& I) { return std::string(I.param.Name); });
+
 TEST_F(LosingTheMouse, FocusLostWithNoButtonHeldChangesNothing) {
   Move(20, 20);
   L.clear();
