@@ -252,6 +252,11 @@ void TElementScene::TearDown() {
   FPendingNotices.clear();
 }
 
+bool TElementScene::FormAlive(int Form) const {
+  const std::unique_ptr<TWatch>& W = Form == 1 ? FForm2Alive : FFormAlive;
+  return W && W->Alive();
+}
+
 WindowId TElementScene::Win() const { return FForm ? FForm->Window() : kNoWindow; }
 
 WindowId TElementScene::WindowOf(int Form) const {
@@ -450,6 +455,9 @@ void TElementScene::HostAction(TObject* Sender, THostAction Action) {
       F->SetVisible(false);
       break;
     case THostAction::OtherFormTakesCapture: {
+      // An earlier handler of this round may have destroyed the other form; the scene
+      // learns of it only after the round.
+      if (!FormAlive(1 - Which)) break;
       TForm* Other = Which == 1 ? FForm : FForm2;
       TPanel* Taker = Which == 1 ? FPanel : FPanel2;
       if (!Other || !Taker || !Other->Showing()) break;

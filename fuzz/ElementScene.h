@@ -221,6 +221,8 @@ class TElementScene {
   // Shown, with its top-left corner inside the client area of each container up to the
   // form: where a paint reaches it and the user looks for it.
   bool InView(const platform::TControl* C) const;
+  // Not destroyed, by a handler or otherwise, even if the scene has not noticed yet.
+  bool FormAlive(int Form) const;
   platform::WindowId Win() const;
   platform::WindowId WindowOf(int Form) const;
   platform::TCustomForm* FormOfWindow(platform::WindowId W) const;
