@@ -13,7 +13,7 @@ int CompareSlopes(const FixedSlope& A, const FixedSlope& B) {
   if (A.Zero() && B.Zero()) return 0;
   if (A.Zero()) return 1;
   if (B.Zero()) return -1;
-  if ((A.DX ^ B.DX) < 0 || (A.DY ^ B.DY) < 0) return (A.DX > 0 || (A.DX == 0 && A.DY > 0)) ? 1 : -1;
+  if ((A.DX ^ B.DX) < 0 || (A.DY ^ B.DY) < 0) return (A.DX > 0 || (A.DX == 0 && A.DY > 0)) ? -1 : 1;
   return 0;
 }
 

@@ -23,8 +23,8 @@ struct StrokeStyle {
 };
 
 // Cairo's comparison of directions by angle (from +x towards +y), over the smaller
-// turn between them; a zero vector is above every other, opposite ones break the tie
-// by the sign of dx (then dy).
+// turn between them; a zero vector is above every other, and of two opposite ones the
+// one pointing to +x (or, upright, to +y) is the lesser.
 int CompareSlopes(const FixedSlope& A, const FixedSlope& B);
 
 // The pen: a circle of radius R in user space, mapped to the device, as a polygon with
