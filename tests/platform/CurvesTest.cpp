@@ -13,6 +13,7 @@
 #include "platform/graphics/Curves_p.h"
 #include "platform/graphics/Stroker_p.h"
 #include "support/CurveReference.h"
+#include "support/ShapeDigest.h"
 
 namespace {
 
@@ -358,6 +359,17 @@ TEST(CanvasShapes, WideLinesPaintWhatTheCanvasPaints) {
           << "line of width " << K.Width << " at " << O.X;
       EXPECT_NE(std::count(Want.begin(), Want.end(), kPenRGB), 0);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The digest the Windows build checks its own spans against (tests/support/ShapeDigest.h).
+TEST(ShapeDigest, IsTheRecordedOne) {
+  const shape_digest::Digest D = shape_digest::ShapesDigest();
+  EXPECT_EQ(D.Spans, shape_digest::kRecordedSpans);
+  EXPECT_EQ(D.H, shape_digest::kRecorded) << std::hex << D.H << std::dec << " over " << D.Spans << " spans";
 }
 
 }  // namespace
