@@ -103,12 +103,11 @@ class DashStroker {
     FDash.Start();
     AddCaps();
     FFirstPoint = FCurrentPoint = P;
-    FHasFirstFace = FHasCurrentFace = FHasInitialSubPath = false;
+    FHasFirstFace = FHasCurrentFace = false;
   }
 
   void Line(FixedPoint P2) {
     const FixedPoint P1 = FCurrentPoint;
-    FHasInitialSubPath = FDash.StartsOn;
     if (P1 == P2) return;
     const FixedSlope DevSlope = FixedSlope::Of(P1, P2);
     double SX = FromFixed(P2.X - P1.X), SY = FromFixed(P2.Y - P1.Y), Mag;
@@ -193,7 +192,7 @@ class DashStroker {
       Join(FCurrentFace, FFirstFace);
     else
       AddCaps();
-    FHasInitialSubPath = FHasFirstFace = FHasCurrentFace = false;
+    FHasFirstFace = FHasCurrentFace = false;
   }
 
   void Finish() { AddCaps(); }
@@ -336,7 +335,7 @@ class DashStroker {
   LineJoin FJoin = LineJoin::Miter;
   DashState FDash;
   FixedPoint FFirstPoint{0, 0}, FCurrentPoint{0, 0};
-  bool FHasInitialSubPath = false, FHasFirstFace = false, FHasCurrentFace = false;
+  bool FHasFirstFace = false, FHasCurrentFace = false;
   Face FFirstFace{}, FCurrentFace{};
 };
 

@@ -1,4 +1,7 @@
-// Dashed strokes of the curve rasterizer (internal).
+// Dashed strokes of the curve rasterizer (internal): the width-one styled pens of the
+// canvas's ellipses, built the way Cairo's dashing stroker builds them (each flattened
+// segment walked along the pattern, butt caps at the ends of the dashes, round joins
+// within a curve, miter joins between curves), so that the dashes cover Cairo's pixels.
 #pragma once
 
 #include <vector>
