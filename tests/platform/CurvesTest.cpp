@@ -288,6 +288,7 @@ TEST(CanvasShapes, SpansPaintWhatTheCanvasPaints) {
       {"thin", Rect(10, 10, 11, 40), 5, psSolid, bsSolid},
       {"dotted, gaps in the brush", Rect(5, 5, 80, 60), 1, psDot, bsSolid},
       {"large, drawn by Cairo directly", Rect(-600, -400, 96, 500), 3, psSolid, bsSolid},
+      {"millions of pixels wide, its top crossing the image", Rect(-4000000, 50, 4000000, 4000000), 8, psSolid, bsSolid},
   };
   const TPoint Origins[] = {{0, 0}, {13, 7}};
   const TRect Clips[] = {Rect(-1000, -1000, 1000, 1000), Rect(-2, 1, 100, 90)};
