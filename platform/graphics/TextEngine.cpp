@@ -159,4 +159,21 @@ void TTextLayout::Measure() {
 
 void TTextLayout::Show(cairo_t* Cr) const { pango_cairo_show_layout(Cr, FLayout); }
 
+void TTextLayout::Draw(const TextTarget& Target, TPoint At, uint32_t Colour, const TRect& Clip) const {
+  const TRect C = IntersectRect(Clip, TRect{0, 0, Target.Width, Target.Height});
+  if (C.IsEmpty() || FText.empty()) return;
+  cairo_surface_t* S = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(Target.Pixels),
+                                                           CAIRO_FORMAT_RGB24, Target.Width, Target.Height,
+                                                           static_cast<int>(Target.Stride * 4));
+  cairo_t* Cr = cairo_create(S);
+  cairo_rectangle(Cr, C.Left, C.Top, C.Width(), C.Height());
+  cairo_clip(Cr);
+  cairo_set_source_rgb(Cr, ((Colour >> 16) & 0xFF) / 255.0, ((Colour >> 8) & 0xFF) / 255.0, (Colour & 0xFF) / 255.0);
+  cairo_move_to(Cr, At.X, At.Y);
+  pango_cairo_show_layout(Cr, FLayout);
+  cairo_destroy(Cr);
+  cairo_surface_flush(S);
+  cairo_surface_destroy(S);
+}
+
 }  // namespace platform::graphics
