@@ -33,6 +33,8 @@ void TDesignerWindow::BuildMenu() {
     Command(Caption, 2, [this, A] { FSelection->Align(A); });
   Command("Distribute horizontally", 3, [this] { FSelection->Distribute(true); });
   Command("Distribute vertically", 3, [this] { FSelection->Distribute(false); });
+  Command("Same width", 2, [this] { FSelection->MakeSameSize(true, false); });
+  Command("Same height", 2, [this] { FSelection->MakeSameSize(false, true); });
   Command("Same size", 2, [this] { FSelection->MakeSameSize(true, true); });
   FMenu->Add("-");
   Command("Bring to front", 1, [this] { FSelection->BringToFront(); });

@@ -9,7 +9,8 @@
 // with a leading "*" while the drawing differs from what was last saved or read.
 //
 // Mouse: the tool strip's "Ellipse" and "Rectangle" add a shape; a right click opens the
-// menu (new shapes where it was opened, align, distribute, same size, stacking, delete).
+// menu (new shapes where it was opened, align, distribute, same width, height or size,
+// stacking, delete).
 // Keys: the arrows nudge (Shift: by 10), Ctrl+A selects all, Delete deletes, Escape
 // cancels a drag, Ctrl+Z undoes, Ctrl+Y (or Shift+Ctrl+Z) redoes, Ctrl+S, Ctrl+O.
 //
