@@ -118,7 +118,7 @@ void ReadConstraints(TSizeConstraints& C, const TValue& V) {
   if (!V.Raw().is_object()) V.Fail(std::string("expected an object, got ") + TypeName(V.Raw()));
   for (const auto& [Name, Item] : V.Raw().items()) {
     const TValue M = V.Member(Name, Item);
-    const std::string& Key = Name;  // a structured binding cannot be captured before C++20's clang 16
+    const std::string& Key = Name;  // clang before 16 cannot capture a structured binding
     const auto* It = std::find_if(std::begin(kLimitSetters), std::end(kLimitSetters),
                                   [&Key](const auto& S) { return Key == S.first; });
     if (It == std::end(kLimitSetters)) M.Fail("unknown constraint; expected MinWidth, MinHeight, MaxWidth or MaxHeight");
