@@ -39,8 +39,8 @@ void TControl::ChangeScale(int32_t M, int32_t D) {
 void TWinControl::ChangeScale(int32_t M, int32_t D) {
   if (!ScaleApplies(M, D)) return;
   {
-    // Aligned children are laid out once, at the end: laid out against a parent half
-    // scaled, they would be scaled twice.
+    // Aligned children are laid out once, at the end, in the scaled client area, not
+    // again after each child against a client area not yet scaled.
     const TScopedValue<bool> Aligning(FAligning, true);
     // A copy: each child is scaled once, whatever its SetBounds does to the lists.
     std::vector<TControl*> Children(FControls);
