@@ -67,8 +67,13 @@ void TkxBaseGrabHandle::VisibleChanging() {
 
 void TkxBaseGrabHandle::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
   const TControlWatch Self(this);
+  const uint32_t ReleasesAtPress = FElement ? FElement->ReleaseCount() : 0;
   TShape::MouseDown(Button, Shift, X, Y);
-  if (Self.Alive() && FElement) FElement->HandlePressed(FHandleIndex, Button, Shift, ClientToParent(TPoint{X, Y}));
+  if (!Self.Alive() || !FElement) return;
+  // The handler took the mouse away and the release it sent came first: the press is
+  // over before it reaches the element.
+  if (FElement->ReleaseCount() != ReleasesAtPress) return;
+  FElement->HandlePressed(FHandleIndex, Button, Shift, ClientToParent(TPoint{X, Y}));
 }
 
 void TkxBaseGrabHandle::MouseMove(TShiftState Shift, int32_t X, int32_t Y) {
@@ -87,7 +92,16 @@ void TkxBaseGrabHandle::MouseUp(TMouseButton Button, TShiftState Shift, int32_t 
   } catch (...) {
     Thrown = std::current_exception();
   }
-  if (Self.Alive() && FElement) FElement->HandleReleased(Button, Shift, ClientToParent(TPoint{X, Y}));
+  if (Self.Alive() && FElement) {
+    try {
+      FElement->HandleReleased(Button, Shift, ClientToParent(TPoint{X, Y}));
+    } catch (...) {
+      if (!Thrown) throw;
+      // Both handlers failed; only one exception can go on, so the element's is
+      // reported here and the handle's goes on below.
+      ReportHandlerException(Self.Alive() ? this : nullptr);
+    }
+  }
   if (Thrown) std::rethrow_exception(Thrown);
 }
 

@@ -34,6 +34,9 @@ class TAdornmentOwner {
                              platform::TPoint P) = 0;
   virtual void HandleMoved(platform::TShiftState Shift, platform::TPoint P) = 0;
   virtual void HandleReleased(platform::TMouseButton Button, platform::TShiftState Shift, platform::TPoint P) = 0;
+  // How many releases the element has handled: a handle whose press handler saw one
+  // arrive (it took the mouse away) passes that press on no further.
+  virtual uint32_t ReleaseCount() const = 0;
 
  protected:
   ~TAdornmentOwner() = default;

@@ -98,6 +98,10 @@ class TkxBaseDragResize : public platform::TGraphicControl, public TAdornmentOwn
   // a parent only the element and AControl move. AControl should be a sibling.
   void BringToFront(platform::TGraphicControl* AControl = nullptr);
   void SendToBack(platform::TGraphicControl* AControl = nullptr);
+  // Raises only the rubber band and the handles above every sibling, the element
+  // keeping its place: an editor's selected element then shows its handles over the
+  // elements that lie on top of it. No queue turns; nothing on an element never parented.
+  void AdornmentsToFront();
 
   // --- properties (OnDblClick and PopupMenu are TControl's own) ---
   TkxBaseRubberBand* RubberBand() const { return FRubberBand; }
@@ -230,6 +234,7 @@ class TkxBaseDragResize : public platform::TGraphicControl, public TAdornmentOwn
                      platform::TPoint P) override;
   void HandleMoved(platform::TShiftState Shift, platform::TPoint P) override;
   void HandleReleased(platform::TMouseButton Button, platform::TShiftState Shift, platform::TPoint P) override;
+  uint32_t ReleaseCount() const override { return FReleaseCount; }
   void UpdateGrabHandles();
   void CalcGrabPoints(platform::TRect R);
   // The grid step; never below 1.
@@ -303,6 +308,10 @@ class TkxBaseDragResize : public platform::TGraphicControl, public TAdornmentOwn
   bool FAdornmentsHidden = false;
   // The handle passing on the press being handled (in parent coordinates), or -1.
   int8_t FPassingHandle = -1;
+  // Counts the releases handled. One that arrives during a press's handler (the form
+  // was hidden or closed, or another window took the mouse) ends that press, which
+  // then starts nothing.
+  uint32_t FReleaseCount = 0;
   bool FOperationRunning = false;
   bool FGroupMember = false;
   bool FGroupPress = false;  // the element group (kxOperations.h) took the press being held

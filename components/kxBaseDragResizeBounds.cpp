@@ -88,6 +88,12 @@ void TkxBaseDragResize::BringToFront(TGraphicControl* AControl) {
   }
 }
 
+void TkxBaseDragResize::AdornmentsToFront() {
+  if (FRubberBand) FRubberBand->BringToFront();
+  for (TkxBaseGrabHandle* H : FGrabHandle)
+    if (H) H->BringToFront();
+}
+
 void TkxBaseDragResize::SendToBack(TGraphicControl* AControl) {
   const TControlWatch Self(this);
   // AControl is used after the queue's turns; it may be gone by then.

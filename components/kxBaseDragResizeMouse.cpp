@@ -129,11 +129,16 @@ void TkxBaseDragResize::EndOperation() {
 void TkxBaseDragResize::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
   const TControlWatch Self(this);
   TWinControl* const ParentAtPress = Parent();
+  const uint32_t ReleasesAtPress = FReleaseCount;
   TGraphicControl::MouseDown(Button, Shift, X, Y);
   if (!Self.Alive() || FExitMouseEvent) return;
   // A handler that moved the element to another parent (or none) took it away from
   // the press: the mouse capture went with the old place, so no drag may start.
   if (Parent() != ParentAtPress) return;
+  // A handler that took the mouse from the form (hid or closed it, gave the capture to
+  // another window) sent the release before the press got here: a drag started now
+  // would confine the pointer with no release left to free it.
+  if (FReleaseCount != ReleasesAtPress) return;
   if (Button != mbLeft || FDispOnly) return;
   // A new left press ends whatever the group held of an old one (its release may have
   // gone elsewhere after an Escape).
@@ -286,6 +291,7 @@ void TkxBaseDragResize::MouseMove(TShiftState Shift, int32_t X, int32_t Y) {
 }
 
 void TkxBaseDragResize::MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
+  ++FReleaseCount;
   const TControlWatch Self(this);
   // The release steps run even when the host's handler throws: the operation must end
   // and the pointer must be freed. The exception goes on after them.

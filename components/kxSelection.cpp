@@ -86,6 +86,8 @@ void TkxSelection::SyncMembers() {
     E->SetGroupMember(Many);
     E->SetSelected(true);
   }
+  // A lone selection's handles are grabbed over whatever lies on top of its element.
+  if (FItems.size() == 1) FItems.front()->AdornmentsToFront();
   UpdateFrame();
 }
 

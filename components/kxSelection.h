@@ -5,7 +5,8 @@
 // With a selection attached:
 //   Shift + press on an element     adds it to the selection, or takes it out
 //   press on an element             selects only it (and drags it), unless it is one of
-//                                   a selection of many: then the whole selection moves
+//                                   a selection of many: then the whole selection moves,
+//                                   and a release where it was pressed selects only it
 //   press and drag on empty area    draws a dotted marquee; the release selects the
 //                                   elements it touches (MarqueeContains: only those it
 //                                   holds); Shift adds them; Escape cancels it
@@ -22,6 +23,9 @@
 // selection's constraints (KeepAspect, ShiftKeepsAspect, AltResizesFromCentre,
 // SnapToSiblings against the elements outside the selection) to the group's box. With
 // an undo stack set, every group step and command is one entry.
+//
+// A lone selected element shows its band and handles over the elements above it
+// (AdornmentsToFront), so that its handles can be grabbed where others cover it.
 //
 // Ctrl keeps its meaning for elements (mouse-through). Each member shows its rubber band
 // and no handles of its own (GroupMember) while the selection has more than one.
@@ -139,6 +143,7 @@ class TkxSelection : public platform::TComponent, private TkxElementGroup {
     platform::TPoint Point;      // where the press was (parent coordinates)
     platform::TRect Box;         // the selection's box then
     std::vector<TStart> Starts;  // each element then
+    bool Moved = false;          // the pointer left the press point
   };
 
   // --- TkxElementGroup ---

@@ -133,8 +133,12 @@ void TkxSelection::ElementDragged(TkxBaseDragResize&, TShiftState Shift, TPoint 
   if (FDrag.Kind == TDragKind::Move) DragTo(P, Shift);
 }
 
-void TkxSelection::ElementReleased(TkxBaseDragResize&, TShiftState, TPoint) {
-  if (FDrag.Kind == TDragKind::Move) EndDrag(false);
+void TkxSelection::ElementReleased(TkxBaseDragResize& E, TShiftState, TPoint) {
+  if (FDrag.Kind != TDragKind::Move) return;
+  const bool Clicked = !FDrag.Moved;
+  EndDrag(false);
+  // A click, not a drag, on a member: it alone is wanted now.
+  if (Clicked && Contains(&E)) Select(&E);
 }
 
 void TkxSelection::FrameHandlePressed(int32_t Index, TPoint P) {
@@ -256,6 +260,7 @@ int64_t Map(int64_t V, int64_t From0, int64_t FromExtent, int64_t To0, int64_t T
 
 void TkxSelection::DragTo(TPoint P, TShiftState Shift) {
   if (FDrag.Kind != TDragKind::Move && FDrag.Kind != TDragKind::Resize) return;
+  if (P != FDrag.Point) FDrag.Moved = true;
   const TPoint Delta{WrapSub(P.X, FDrag.Point.X), WrapSub(P.Y, FDrag.Point.Y)};
   const TkxConstraintSet C = ConstraintSet(Shift);
   const TRect& B0 = FDrag.Box;

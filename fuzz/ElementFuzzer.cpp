@@ -1,12 +1,16 @@
 // Fuzz target for the drag-resize elements: the input is a script of operations on a
-// headless form holding elements on a panel and on a scroll box. Mouse input of every
-// kind goes through the backend's entry; property writes, bounds, stacking, visibility,
-// parenting, creation and destruction go through the elements' public interface. The
+// headless form holding elements on a panel and on a scroll box, and a second form
+// whose alClient panel holds more. Mouse input of every kind, window moves, resizes,
+// close requests and losses of focus or capture go through the backend's entry;
+// property writes, bounds, stacking, visibility, parenting, creation and destruction go
+// through the elements' public interface, and host handlers (that throw, free, hide or
+// close their form, or give the capture to the other form) through their events. The
 // scene checks its invariants after every operation (ElementScene.h).
 //
 // Script: a sequence of operations, each an opcode byte followed by its operands; bytes
 // missing at the end read as 0. Integers lean towards the extremes.
 #include <climits>
+#include <exception>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -19,10 +23,13 @@ namespace {
 
 using namespace platform;
 using components::TkxBaseDragResize;
+using fuzzing::TAim;
 using fuzzing::TContainer;
 using fuzzing::TElementKind;
 using fuzzing::TElementScene;
 using fuzzing::THandlerKind;
+using fuzzing::THostAction;
+using fuzzing::THostEvent;
 using fuzzing::Trace;
 
 class TScript {
@@ -71,14 +78,15 @@ TMouseButton PickButton(TScript& S) {
   }
 }
 
-// A point of the form's client area: anywhere, near the pointer, or on an element's
-// body, corner, edge midpoint or handle (where the interesting presses land).
-TPoint PickPoint(TScript& S, TElementScene& Scene) {
+// A point of a form's client area: anywhere in the form aimed at, near the pointer, or
+// on an element's body, corner, edge midpoint or handle in its form (where the
+// interesting presses land).
+TAim PickPoint(TScript& S, TElementScene& Scene) {
   const uint8_t Kind = S.Byte() % 8;
-  const TPoint At = Scene.PointerPos();
-  if (Kind == 0) return TPoint{S.Int(), S.Int()};
-  if (Kind == 1) return TPoint{WrapAdd(At.X, S.Small()), WrapAdd(At.Y, S.Small())};
-  if (Kind == 2) return TPoint{WrapAdd(At.X, S.Int()), WrapAdd(At.Y, S.Int())};
+  const TAim At = Scene.PointerPos();
+  if (Kind == 0) return TAim{At.Form, TPoint{S.Int(), S.Int()}};
+  if (Kind == 1) return TAim{At.Form, TPoint{WrapAdd(At.P.X, S.Small()), WrapAdd(At.P.Y, S.Small())}};
+  if (Kind == 2) return TAim{At.Form, TPoint{WrapAdd(At.P.X, S.Int()), WrapAdd(At.P.Y, S.Int())}};
   const TkxBaseDragResize* E = PickElement(S, Scene);
   if (!E) return At;
   const int32_t L = E->Left(), T = E->Top();
@@ -212,11 +220,11 @@ void WindowOperation(TScript& S, TElementScene& Scene) {
     case 0: {
       // Pixels are allocated whole; sizes beyond a screen's say nothing more.
       const int32_t W = S.Int() % 2048;
-      Scene.ResizeWindow(TSize{W, S.Int() % 2048});
+      Scene.ResizeWindow(0, TSize{W, S.Int() % 2048});
       break;
     }
-    case 1: Scene.CloseWindow(); break;
-    case 2: Scene.ShowForm(); break;
+    case 1: Scene.CloseWindow(0); break;
+    case 2: Scene.ShowForm(0); break;
     case 3: Scene.ClickPopup(TPoint{S.Small(), S.Small()}); break;
     default: {
       static constexpr int32_t kKeys[] = {VK_ESCAPE, VK_RETURN, VK_SPACE, VK_UP, VK_DOWN};
@@ -226,8 +234,86 @@ void WindowOperation(TScript& S, TElementScene& Scene) {
   }
 }
 
+void HostHandler(TScript& S, TElementScene& Scene, TkxBaseDragResize* E) {
+  // The element itself (likelier) or one of its handles.
+  const size_t Target = S.Pick(10);
+  const int Handle = Target < 2 ? -1 : static_cast<int>(Target - 2);
+  const auto Event = static_cast<THostEvent>(S.Pick(fuzzing::kHostEvents));
+  const auto Action = static_cast<THostAction>(S.Pick(fuzzing::kHostActions));
+  static constexpr const char* kEvents[] = {"OnMouseDown", "OnMouseMove", "OnMouseUp", "OnDblClick", "OnClick",
+                                            "DrawRoutine"};
+  static constexpr const char* kActions[] = {"nothing", "throws", "throws once", "deletes the form",
+                                             "frees the form", "releases the form", "closes the form",
+                                             "hides the form", "sets the form's Visible to false",
+                                             "gives the capture to the other form"};
+  Trace("%s%s%s %s", fuzzing::Describe(E).c_str(), Handle < 0 ? "" : " handle ",
+        Handle < 0 ? "" : std::to_string(Handle).c_str(), kEvents[static_cast<int>(Event)]);
+  Trace("  <- a handler that %s", kActions[static_cast<int>(Action)]);
+  Scene.SetHostHandler(E, Handle, Event, Action);
+}
+
+// A window position that keeps the screen arithmetic of any real desktop.
+int32_t PickScreenPos(TScript& S) { return static_cast<int32_t>(S.Small()) * 16 + static_cast<int32_t>(S.Byte()); }
+
+void FormOperation(TScript& S, TElementScene& Scene) {
+  const uint8_t Code = S.Byte() % 12;
+  const int Form = static_cast<int>(S.Pick(2));
+  switch (Code) {
+    case 0: Scene.OpenSecondForm(); break;
+    case 1: Scene.HideForm(Form, S.Bool()); break;
+    case 2: Scene.CloseWindow(Form); break;
+    case 3: Scene.CloseForm(Form); break;
+    case 4: Scene.FreeSecondForm(static_cast<int>(S.Pick(3))); break;
+    case 5: {
+      const int32_t X = PickScreenPos(S);
+      Scene.MoveWindow(Form, TPoint{X, PickScreenPos(S)});
+      break;
+    }
+    case 6: {
+      const int32_t W = S.Int() % 2048;
+      Scene.ResizeWindow(Form, TSize{W, S.Int() % 2048});
+      break;
+    }
+    case 7: {
+      const auto Kind = S.Bool() ? TElementKind::Ellipse : TElementKind::Base;
+      if (TkxBaseDragResize* E = Scene.Create(Kind, TContainer::SecondPanel, static_cast<int>(S.Pick(3))))
+        E->SetBounds(S.Small() + 40, S.Small() + 40, 60, 40);
+      break;
+    }
+    case 8:
+      if (TkxBaseDragResize* E = PickElement(S, Scene); E && Scene.SecondForm()) {
+        Trace("%s SetParent(the second form's panel)", fuzzing::Describe(E).c_str());
+        E->SetParent(Scene.ContainerOf(TContainer::SecondPanel));
+      }
+      break;
+    case 9: {
+      // The pointer goes over to a form.
+      const int32_t X = S.Small() + 128;
+      Scene.Move(TAim{Form, TPoint{X, S.Small() + 128}});
+      return;
+    }
+    case 10: Scene.TakeCapture(Form, S.Bool()); break;
+    default: Scene.ShowForm(Form); break;
+  }
+}
+
+// The window system takes the focus or the mouse from a form; the release of the
+// button held then comes to the pointer's window, goes to another program, or waits.
+void Loss(TScript& S, TElementScene& Scene) {
+  const int Form = static_cast<int>(S.Pick(2));
+  if (S.Bool())
+    Scene.LoseCapture(Form);
+  else
+    Scene.LoseFocus(Form);
+  switch (S.Pick(3)) {
+    case 1: Scene.Release(Scene.PointerPos(), mbLeft); break;
+    case 2: Scene.ReleaseElsewhere(mbLeft); break;
+    default: break;
+  }
+}
+
 void Step(TScript& S, TElementScene& Scene) {
-  const uint8_t Op = S.Byte() % 20;
+  const uint8_t Op = S.Byte() % 24;
   switch (Op) {
     case 0: case 1: Scene.Move(PickPoint(S, Scene)); return;
     case 2: { const TMouseButton B = PickButton(S); Scene.Press(PickPoint(S, Scene), B); return; }
@@ -241,6 +327,9 @@ void Step(TScript& S, TElementScene& Scene) {
       return;
     }
     case 6: Scene.SetModifiers(PickModifiers(S)); return;
+    case 21: FormOperation(S, Scene); return;
+    case 22: Loss(S, Scene); return;
+    case 23: Scene.ReleaseElsewhere(PickButton(S)); return;
     default: break;
   }
 
@@ -307,6 +396,9 @@ void Step(TScript& S, TElementScene& Scene) {
         return;
       }
       break;
+    case 20:
+      if (E) HostHandler(S, Scene, E);
+      break;
     default:
       break;  // a round of dispatch and painting alone
   }
@@ -320,6 +412,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   constexpr int kMaxSteps = 400;
   TScript S(Data, Size);
   TElementScene Scene;
-  for (int N = 0; N < kMaxSteps && !S.AtEnd(); ++N) Step(S, Scene);
+  for (int N = 0; N < kMaxSteps && !S.AtEnd(); ++N) {
+    // What a handler throws is the message loop's to catch and report; none may come
+    // back through a call the script makes.
+    try {
+      Step(S, Scene);
+    } catch (const std::exception& E) {
+      fuzzing::Violation(std::string("an exception escaped a call of the script: ") + E.what());
+    }
+  }
   return 0;
 }

@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <utility>
 
+#include "ElementSceneSupport.h"
 #include "components/kxResizeEllipse.h"
 #include "platform/Windows.h"
 
@@ -14,7 +16,6 @@ namespace fuzzing {
 using namespace platform;
 using components::TkxBaseDragResize;
 using components::TkxBaseGrabHandle;
-using components::TkxBaseRubberBand;
 
 void Violation(const std::string& Rule) {
   std::fprintf(stderr, "fuzz_elements: invariant broken: %s\n", Rule.c_str());
@@ -41,12 +42,8 @@ namespace {
 
 constexpr TSize kScreen{1920, 1080};
 
-uint16_t ButtonBit(TMouseButton B) { return static_cast<uint16_t>(1u << static_cast<unsigned>(B)); }
-
-const char* ButtonName(TMouseButton B) { return B == mbLeft ? "left" : B == mbRight ? "right" : "middle"; }
-
-// An element that tells the scene of its life, its parenting and its paints; it changes
-// nothing of what it watches.
+// An element that tells the scene of its life, its parenting, its presses and its
+// paints; it changes nothing of what it watches, but for the draw action a host gave it.
 template <class TBase>
 class TWatched final : public TBase {
  public:
@@ -62,10 +59,17 @@ class TWatched final : public TBase {
     TBase::SetBounds(ALeft, ATop, AWidth, AHeight);
     FScene.BoundsSet(this);
   }
+  void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override {
+    const TControlWatch Self(this);
+    TWinControl* const Before = this->Parent();
+    TBase::MouseDown(Button, Shift, X, Y);
+    if (Self.Alive()) FScene.Pressed(this, Button, Shift, Before);
+  }
   void DrawRoutine(TCanvas* ACanvas, components::TGPBitmap* AGPBitmap, int32_t AOffsetX,
                    int32_t AOffsetY) override {
     FScene.Drawn(this);
     TBase::DrawRoutine(ACanvas, AGPBitmap, AOffsetX, AOffsetY);
+    FScene.AfterDraw(this);
   }
 
  private:
@@ -105,14 +109,32 @@ void TElementScene::Build() {
   auto B = std::make_unique<HeadlessBackend>(kScreen);
   FBackend = B.get();
   Application->SetBackend(std::move(B));
-  Application->SetOnException([this](TObject*, const std::exception& E) { FExceptions.emplace_back(E.what()); });
+  Application->SetOnException([this](TObject*, const std::exception& E) {
+    const auto* H = dynamic_cast<const THostFailure*>(&E);
+    if (!H) {
+      FForeign.emplace_back(E.what());
+      return;
+    }
+    const auto It = std::find(FUnreported.begin(), FUnreported.end(), H->Serial());
+    if (It == FUnreported.end())
+      Violation(std::string("a handler's exception was reported twice: ") + E.what());
+    FUnreported.erase(It);
+    Trace("  (reported: %s)", E.what());
+  });
   FHeld = 0;
+  FStale = 0;
+  FGrabWindow = kNoWindow;
+  FLostWindow = kNoWindow;
+  FDragElement.reset();
+  FDragParent.reset();
+  FAim = 0;
   FPointer = TPoint{};
   FSerial = 0;
   FWasConfined = false;
   FWasCaptured = kNoWindow;
 
   FForm = new TForm(nullptr);
+  FFormAlive = std::make_unique<TWatch>(FForm);
   FForm->SetPosition(poDesigned);
   FForm->SetLeft(100);
   FForm->SetTop(50);
@@ -159,105 +181,137 @@ void TElementScene::Build() {
   Pump();
 }
 
+void TElementScene::OpenSecondForm() {
+  if (FForm2) {
+    ShowForm(1);
+    return;
+  }
+  Trace("second form opened");
+  FForm2 = new TForm(nullptr);
+  FForm2Alive = std::make_unique<TWatch>(FForm2);
+  FForm2->SetPosition(poDesigned);
+  FForm2->SetLeft(560);
+  FForm2->SetTop(420);
+  FForm2->SetClientWidth(320);
+  FForm2->SetClientHeight(240);
+  // Its whole client area: the panel follows every resize of the window.
+  FPanel2 = new TNoticed<TPanel>(FForm2, *this);
+  FPanel2->SetParent(FForm2);
+  FPanel2->SetAlign(alClient);
+  auto* Companion = new TShape(FForm2);
+  Companion->SetParent(FPanel2);
+  Companion->SetBounds(200, 150, 50, 30);
+  FForm2->Show();
+  if (TkxBaseDragResize* E = Create(TElementKind::Ellipse, TContainer::SecondPanel, 0)) E->SetBounds(20, 20, 90, 70);
+  if (TkxBaseDragResize* E = Create(TElementKind::Base, TContainer::SecondPanel, 1)) E->SetBounds(140, 60, 60, 50);
+  Pump();
+}
+
+void TElementScene::FreeSecondForm(int How) {
+  if (!FForm2) return;
+  static constexpr const char* kHow[] = {"deleted", "freed", "released"};
+  Trace("second form %s by the script", kHow[How % 3]);
+  switch (How % 3) {
+    case 0: delete FForm2; break;
+    case 1: Free(FForm2); break;
+    default: FForm2->Release(); break;
+  }
+  Pump();
+}
+
+void TElementScene::ForgetSecondForm() {
+  FForm2 = nullptr;
+  FPanel2 = nullptr;
+  FForm2Alive.reset();
+  if (FAim == 1) FAim = 0;
+}
+
 void TElementScene::TearDown() {
-  if (!FForm) return;
-  Trace("form destroyed");
-  Free(FForm);
+  if (!FForm && !FForm2) return;
+  Trace("forms destroyed");
+  if (FForm2) Free(FForm2);
+  ForgetSecondForm();
+  if (FForm) Free(FForm);
   FForm = nullptr;
+  FFormAlive.reset();
   FPanel = nullptr;
   FBox = nullptr;
   FMenu = nullptr;
-  // What was posted to the form's windows is dropped now.
-  Application->ProcessMessages();
+  FDragElement.reset();
+  FDragParent.reset();
+  // What was posted to the forms' windows is dropped now.
+  try {
+    Application->ProcessMessages();
+  } catch (const std::exception& E) {
+    Violation(std::string("an exception escaped the message loop: ") + E.what());
+  }
   if (!FRecords.empty()) Violation("an element outlived the form that owns it and its parent");
-  if (!FExceptions.empty()) Violation("an exception reached the message loop: " + FExceptions.front());
-  CheckPointerFree("after the form was destroyed");
+  CheckExceptions();
+  CheckPointerFree("after the forms were destroyed");
+  if (FBackend->CaptureWindow() != kNoWindow) Violation("the mouse stays captured after the forms were destroyed");
   FPendingNotices.clear();
+}
+
+bool TElementScene::FormAlive(int Form) const {
+  const std::unique_ptr<TWatch>& W = Form == 1 ? FForm2Alive : FFormAlive;
+  return W && W->Alive();
 }
 
 WindowId TElementScene::Win() const { return FForm ? FForm->Window() : kNoWindow; }
 
-// ------------------------------------------------------------------------- input
+WindowId TElementScene::WindowOf(int Form) const {
+  const TForm* F = FormAt(Form);
+  return F ? F->Window() : kNoWindow;
+}
 
-void TElementScene::Move(TPoint P) {
-  Trace("move to (%d, %d)", P.X, P.Y);
-  FPointer = P;
-  FBackend->MouseMove(Win(), P);
+TCustomForm* TElementScene::FormOfWindow(WindowId W) const {
+  if (W == kNoWindow) return nullptr;
+  if (FForm && FForm->Window() == W) return FForm;
+  if (FForm2 && FForm2->Window() == W) return FForm2;
+  return nullptr;
+}
+
+// ------------------------------------------------------------------------- forms
+
+void TElementScene::ShowForm(int Form) {
+  TForm* F = FormAt(Form);
+  if (!F) return;
+  Trace("%s shown", FormName(Form));
+  F->Show();
   Pump();
 }
 
-void TElementScene::Press(TPoint P, TMouseButton B) {
-  if (FHeld & ButtonBit(B)) return;
-  Trace("press %s at (%d, %d)", ButtonName(B), P.X, P.Y);
-  FHeld = static_cast<uint16_t>(FHeld | ButtonBit(B));
-  FPointer = P;
-  FBackend->MouseMove(Win(), P);
-  FBackend->MouseDown(Win(), P, B);
+void TElementScene::HideForm(int Form, bool ByVisible) {
+  TForm* F = FormAt(Form);
+  if (!F) return;
+  Trace("%s hidden by %s", FormName(Form), ByVisible ? "Visible = false" : "Hide");
+  if (ByVisible)
+    F->SetVisible(false);
+  else
+    F->Hide();
   Pump();
 }
 
-void TElementScene::Release(TPoint P, TMouseButton B) {
-  if (!(FHeld & ButtonBit(B))) return;
-  Trace("release %s at (%d, %d)", ButtonName(B), P.X, P.Y);
-  FHeld = static_cast<uint16_t>(FHeld & ~ButtonBit(B));
-  FPointer = P;
-  FBackend->MouseMove(Win(), P);
-  FBackend->MouseUp(Win(), P, B);
+void TElementScene::CloseForm(int Form) {
+  TForm* F = FormAt(Form);
+  if (!F) return;
+  Trace("%s closed by Close", FormName(Form));
+  F->Close();
   Pump();
 }
 
-void TElementScene::DoubleClick(TPoint P, TMouseButton B) {
-  if (FHeld & ButtonBit(B)) return;
-  Trace("double click %s at (%d, %d)", ButtonName(B), P.X, P.Y);
-  FPointer = P;
-  FBackend->MouseMove(Win(), P);
-  FBackend->DoubleClick(Win(), P, B);
+void TElementScene::TakeCapture(int Form, bool Keep) {
+  TForm* F = FormAt(Form);
+  TPanel* Taker = Form == 1 ? FPanel2 : FPanel;
+  if (!F || !Taker || !F->Showing()) return;
+  const bool Kept = Keep && AnyHeld();
+  Trace("the %s's panel takes the capture%s", FormName(Form), Kept ? " and keeps it" : " and gives it back");
+  const bool Live = LiveHeld();
+  Taker->SetMouseCapture(true);
+  if (!Kept) Taker->SetMouseCapture(false);
+  // The press in progress lost the mouse, whichever window it was in.
+  if (Live) LoseHold(!Kept || F->Window() != FGrabWindow);
   Pump();
-}
-
-void TElementScene::SetModifiers(TShiftState S) {
-  Trace("modifiers %s%s%s", S.Contains(ssCtrl) ? "Ctrl " : "", S.Contains(ssShift) ? "Shift " : "",
-        S.Contains(ssAlt) ? "Alt" : "");
-  FBackend->SetModifiers(S);
-  Pump();
-}
-
-void TElementScene::Key(int32_t VirtualKey) {
-  Trace("key 0x%X", static_cast<unsigned>(VirtualKey));
-  FBackend->KeyDown(Win(), VirtualKey);
-  FBackend->KeyUp(Win(), VirtualKey);
-  Pump();
-}
-
-void TElementScene::ResizeWindow(TSize S) {
-  Trace("window resized to %d x %d", S.cx, S.cy);
-  FBackend->Resize(Win(), S);
-  Pump();
-}
-
-void TElementScene::CloseWindow() {
-  Trace("window close request");
-  FBackend->Close(Win());
-  Pump();
-}
-
-void TElementScene::ShowForm() {
-  Trace("form shown");
-  FForm->Show();
-  Pump();
-}
-
-void TElementScene::ClickPopup(TPoint P) {
-  if (FHeld & ButtonBit(mbLeft)) return;
-  for (WindowId W : FBackend->Windows()) {
-    if (W == Win()) continue;
-    Trace("click in the popup menu at (%d, %d)", P.X, P.Y);
-    FBackend->MouseMove(W, P);
-    FBackend->MouseDown(W, P, mbLeft);
-    FBackend->MouseUp(W, P, mbLeft);
-    Pump();
-    return;
-  }
 }
 
 // ------------------------------------------------------------------------- the scene
@@ -267,19 +321,28 @@ TWinControl* TElementScene::ContainerOf(TContainer C) const {
     case TContainer::Panel: return FPanel;
     case TContainer::ScrollBox: return FBox;
     case TContainer::None: return nullptr;
+    case TContainer::SecondPanel: return FPanel2;
   }
   return nullptr;
 }
 
-TPoint TElementScene::ToForm(const TkxBaseDragResize* E, TPoint P) const {
+TAim TElementScene::ToForm(const TkxBaseDragResize* E, TPoint P) const {
   TWinControl* Parent = E->Parent();
-  return Parent ? Parent->ClientToParent(P, FForm) : P;
+  TCustomForm* F = Parent ? GetParentForm(Parent) : nullptr;
+  if (!F) return TAim{FAim, P};
+  return TAim{F == FForm2 ? 1 : 0, Parent->ClientToParent(P, F)};
 }
 
 TkxBaseDragResize* TElementScene::Create(TElementKind Kind, TContainer Parent, int Owner) {
   constexpr size_t kMaxElements = 32;
   if (FRecords.size() >= kMaxElements) return nullptr;
-  TComponent* O = Owner == 1 ? static_cast<TComponent*>(FPanel) : Owner == 2 ? static_cast<TComponent*>(FBox) : FForm;
+  TComponent* O = nullptr;
+  if (Parent == TContainer::SecondPanel) {
+    if (!FPanel2) return nullptr;
+    O = Owner == 1 ? static_cast<TComponent*>(FPanel2) : Owner == 2 ? static_cast<TComponent*>(FForm) : FForm2;
+  } else {
+    O = Owner == 1 ? static_cast<TComponent*>(FPanel) : Owner == 2 ? static_cast<TComponent*>(FBox) : FForm;
+  }
   TkxBaseDragResize* E = nullptr;
   if (Kind == TElementKind::Ellipse) {
     E = new TWatched<components::TkxResizeEllipse>(O, *this);
@@ -289,9 +352,8 @@ TkxBaseDragResize* TElementScene::Create(TElementKind Kind, TContainer Parent, i
   }
   E->SetName("E" + std::to_string(FSerial++));
   if (TWinControl* P = ContainerOf(Parent)) E->SetParent(P);
-  Trace("created %s on %s", Describe(E).c_str(), Parent == TContainer::Panel       ? "the panel"
-                                                 : Parent == TContainer::ScrollBox ? "the scroll box"
-                                                                                   : "no parent");
+  static constexpr const char* kWhere[] = {"the panel", "the scroll box", "no parent", "the second form's panel"};
+  Trace("created %s on %s", Describe(E).c_str(), kWhere[static_cast<int>(Parent)]);
   return E;
 }
 
@@ -309,6 +371,106 @@ void TElementScene::SetOnDblClick(TkxBaseDragResize* E, THandlerKind Kind) {
   E->SetOnDblClick(std::move(Handler));
 }
 
+void TElementScene::SetHostHandler(TkxBaseDragResize* E, int Handle, THostEvent Event, THostAction Action) {
+  if (Event == THostEvent::Draw) {
+    // A paint may throw or free its form, by Release: the paint of that form is still
+    // under way. Hiding, closing or a capture are no drawing's business.
+    THostAction Draw = THostAction::Nothing;
+    switch (Action) {
+      case THostAction::Throw:
+      case THostAction::ThrowOnce: Draw = Action; break;
+      case THostAction::DeleteForm:
+      case THostAction::FreeForm:
+      case THostAction::ReleaseForm: Draw = THostAction::ReleaseForm; break;
+      default: break;
+    }
+    if (TElementRecord* R = Find(E)) R->DrawAction = Draw;
+    return;
+  }
+  TControl* Target = E;
+  if (Handle >= 0)
+    if (TkxBaseGrabHandle* H = HandleOf(E, Handle)) Target = H;
+  auto Spent = std::make_shared<bool>(false);
+  // Nothing of the closure is used after the action: it may have destroyed the sender
+  // and this handler with it.
+  auto Run = [this, Action, Spent](TObject* Sender) {
+    if (Action == THostAction::ThrowOnce) {
+      if (*Spent) return;
+      *Spent = true;
+      Throw();
+    }
+    HostAction(Sender, Action);
+  };
+  switch (Event) {
+    case THostEvent::MouseDown:
+      Target->SetOnMouseDown([Run](TObject* S, TMouseButton, TShiftState, int32_t, int32_t) { Run(S); });
+      break;
+    case THostEvent::MouseMove: Target->SetOnMouseMove([Run](TObject* S, TShiftState, int32_t, int32_t) { Run(S); }); break;
+    case THostEvent::MouseUp:
+      Target->SetOnMouseUp([Run](TObject* S, TMouseButton, TShiftState, int32_t, int32_t) { Run(S); });
+      break;
+    case THostEvent::DblClick: Target->SetOnDblClick(Run); break;
+    case THostEvent::Click: Target->SetOnClick(Run); break;
+    case THostEvent::Draw: break;
+  }
+}
+
+[[noreturn]] void TElementScene::Throw() {
+  const int N = ++FThrows;
+  FUnreported.push_back(N);
+  Trace("  (a handler throws #%d)", N);
+  throw THostFailure(N);
+}
+
+void TElementScene::HostAction(TObject* Sender, THostAction Action) {
+  if (Action == THostAction::Nothing || Action == THostAction::ThrowOnce) return;
+  if (Action == THostAction::Throw) Throw();
+  auto* C = dynamic_cast<TControl*>(Sender);
+  TCustomForm* F = C ? GetParentForm(C) : nullptr;
+  if (!F) return;
+  const int Which = F == FForm2 ? 1 : 0;
+  switch (Action) {
+    case THostAction::DeleteForm:
+      Trace("  (a handler deletes the %s)", FormName(Which));
+      delete F;
+      break;
+    case THostAction::FreeForm:
+      Trace("  (a handler frees the %s)", FormName(Which));
+      Free(F);
+      break;
+    case THostAction::ReleaseForm:
+      Trace("  (a handler releases the %s)", FormName(Which));
+      F->Release();
+      break;
+    case THostAction::CloseForm:
+      Trace("  (a handler closes the %s)", FormName(Which));
+      F->Close();
+      break;
+    case THostAction::HideForm:
+      Trace("  (a handler hides the %s)", FormName(Which));
+      F->Hide();
+      break;
+    case THostAction::InvisibleForm:
+      Trace("  (a handler sets the %s's Visible to false)", FormName(Which));
+      F->SetVisible(false);
+      break;
+    case THostAction::OtherFormTakesCapture: {
+      // An earlier handler of this round may have destroyed the other form; the scene
+      // learns of it only after the round.
+      if (!FormAlive(1 - Which)) break;
+      TForm* Other = Which == 1 ? FForm : FForm2;
+      TPanel* Taker = Which == 1 ? FPanel : FPanel2;
+      if (!Other || !Taker || !Other->Showing()) break;
+      Trace("  (a handler gives the capture to the %s's panel)", FormName(1 - Which));
+      Taker->SetMouseCapture(true);
+      // Kept while a button is down, as a host's own drag would keep it.
+      if (!AnyHeld()) Taker->SetMouseCapture(false);
+      break;
+    }
+    default: break;
+  }
+}
+
 void TElementScene::SetPopupMenu(TkxBaseDragResize* E, bool On) { E->SetPopupMenu(On ? FMenu : nullptr); }
 
 void TElementScene::DrawDirect(TkxBaseDragResize* E, bool WithCanvas, int32_t X, int32_t Y) {
@@ -319,7 +481,16 @@ void TElementScene::DrawDirect(TkxBaseDragResize* E, bool WithCanvas, int32_t X,
 
 void TElementScene::Pump() {
   for (auto& R : FRecords) R->Paints = 0;
-  Application->ProcessMessages();
+  try {
+    Application->ProcessMessages();
+  } catch (const std::exception& E) {
+    Violation(std::string("an exception escaped the message loop: ") + E.what());
+  }
+  if (std::exchange(FReleased, false)) {
+    FDragElement.reset();
+    FDragParent.reset();
+  }
+  Observe();
   const bool Confined = FBackend->ClipRect().has_value();
   if (Confined != FWasConfined) Trace("  (pointer %s)", Confined ? "confined" : "free");
   FWasConfined = Confined;
@@ -327,162 +498,44 @@ void TElementScene::Pump() {
   if (Captured != FWasCaptured) Trace("  (mouse %s)", Captured != kNoWindow ? "captured" : "released");
   FWasCaptured = Captured;
   CheckInvariants();
+  FLostWindow = kNoWindow;
 }
 
-// ------------------------------------------------------------------------- watching
-
-TElementRecord* TElementScene::Find(const TkxBaseDragResize* E) {
-  for (auto& R : FRecords)
-    if (R->Element == E) return R.get();
-  return nullptr;
-}
-
-void TElementScene::Track(TkxBaseDragResize* E) {
-  auto R = std::make_unique<TElementRecord>();
-  R->Element = E;
-  FRecords.push_back(std::move(R));
-}
-
-void TElementScene::Untrack(TkxBaseDragResize* E) {
-  const auto It = std::find_if(FRecords.begin(), FRecords.end(), [E](const auto& R) { return R->Element == E; });
-  if (It == FRecords.end()) return;
-  if ((*It)->FirstParent && (*It)->Notices == 0) FPendingNotices.push_back(reinterpret_cast<uintptr_t>(E));
-  FRecords.erase(It);
-}
-
-void TElementScene::Drawn(TkxBaseDragResize* E) {
-  if (FDirectDraw) return;
-  if (TElementRecord* R = Find(E)) ++R->Paints;
-}
-
-void TElementScene::ParentSet(TkxBaseDragResize* E) {
-  TElementRecord* R = Find(E);
-  if (!R) return;
-  TWinControl* P = E->Parent();
-  if (!R->FirstParent) {
-    if (!P) return;
-    R->FirstParent = P;
-    // Right after the first parenting: the element, its band, handles 0 to 7.
-    const auto& List = P->GraphicControls();
-    const auto At = std::find(List.begin(), List.end(), static_cast<TControl*>(E));
-    if (At == List.end()) Violation("a parented element is not in its parent's list: " + Describe(E));
-    const size_t I = static_cast<size_t>(At - List.begin());
-    if (List.size() < I + 10) Violation("fewer than nine adornments follow a newly parented element");
-    if (List[I + 1] != E->RubberBand()) Violation("the rubber band does not lie right above its new element");
-    for (size_t K = 0; K < 8; ++K) {
-      const auto* H = dynamic_cast<const TkxBaseGrabHandle*>(List[I + 2 + K]);
-      if (!H || H->Owner() != E) Violation("the grab handles do not follow the rubber band of a new element");
-    }
-  } else if (P != R->FirstParent) {
-    R->LeftFirstParent = true;
+void TElementScene::Observe() {
+  if (FForm2Alive && !FForm2Alive->Alive()) {
+    Trace("  (the second form is destroyed)");
+    ForgetSecondForm();
   }
-}
-
-void TElementScene::BoundsSet(TkxBaseDragResize* E) {
-  if (TElementRecord* R = Find(E)) R->EmptyWhileOrphan = !E->Parent() && (E->Width() < 1 || E->Height() < 1);
-}
-
-void TElementScene::Notice(TWinControl* Receiver, const TMessage& M) {
-  if (M.LParam != 0) Violation("WM_DRAGRESIZE_PARENTED with an LParam other than 0");
-  const uintptr_t Addr = static_cast<uintptr_t>(M.WParam);
-  // Notices are queued in order, so one for an element destroyed meanwhile comes before
-  // any for a new element at the same address.
-  if (const auto It = std::find(FPendingNotices.begin(), FPendingNotices.end(), Addr); It != FPendingNotices.end()) {
-    FPendingNotices.erase(It);
+  if (FFormAlive && !FFormAlive->Alive()) {
+    // A handler destroyed the main form and everything of the scene with it.
+    Trace("  (the main form is destroyed)");
+    FForm = nullptr;
+    FFormAlive.reset();
+    FPanel = nullptr;
+    FBox = nullptr;
+    FMenu = nullptr;
+    Rebuild();
     return;
   }
-  TElementRecord* R = nullptr;
-  for (auto& Q : FRecords)
-    if (reinterpret_cast<uintptr_t>(Q->Element) == Addr) R = Q.get();
-  if (!R) Violation("WM_DRAGRESIZE_PARENTED names no element that was ever parented");
-  if (++R->Notices > 1) Violation("WM_DRAGRESIZE_PARENTED posted twice for one element");
-  if (Receiver != R->FirstParent) Violation("WM_DRAGRESIZE_PARENTED went to a window other than the first parent's");
-}
-
-// ------------------------------------------------------------------------- the checks
-
-void TElementScene::CheckPointerFree(const char* When) {
-  if (FBackend->ClipRect()) Violation(std::string("the pointer is still confined ") + When);
-  if (GetClipCursor(nullptr)) Violation(std::string("the layer still records a confinement ") + When);
-}
-
-void TElementScene::CheckInvariants() {
-  if (!FExceptions.empty()) Violation("an exception reached the message loop: " + FExceptions.front());
-  for (const auto& R : FRecords) CheckElement(*R);
-  if (!AnyHeld()) {
-    CheckPointerFree("with no button held");
-    if (FBackend->CaptureWindow() != kNoWindow) Violation("the mouse stays captured with no button held");
-  }
-}
-
-bool TElementScene::InView(const TControl* C) const {
-  if (!FForm->Showing()) return false;
-  TPoint P{C->Left(), C->Top()};
-  for (; C->Parent(); C = C->Parent()) {
-    if (!C->Visible() || !PtInRect(C->Parent()->ClientRect(), P)) return false;
-    P = C->Parent()->ClientToParent(P);
-  }
-  return C == FForm;
-}
-
-void TElementScene::CheckElement(const TElementRecord& R) {
-  const TkxBaseDragResize* E = R.Element;
-
-  if (int(E->GrabCornerOnly()) + int(E->GrabHorzOnly()) + int(E->GrabVertOnly()) > 1)
-    Violation("more than one grab mode is set on " + Describe(E));
-
-  // The adornments exist exactly from the first parenting on, owned by the element and
-  // lying in that first parent.
-  int Bands = 0, Handles = 0;
-  for (int I = 0; I < E->ComponentCount(); ++I) {
-    const TComponent* C = E->Components(I);
-    if (dynamic_cast<const TkxBaseRubberBand*>(C)) {
-      ++Bands;
-    } else if (dynamic_cast<const TkxBaseGrabHandle*>(C)) {
-      ++Handles;
-    } else {
-      Violation("an element owns something other than its adornments");
-    }
-    if (R.FirstParent && static_cast<const TControl*>(C)->Parent() != R.FirstParent)
-      Violation("an adornment left the element's first parent: " + Describe(E));
-  }
-  if (R.FirstParent) {
-    if (Bands != 1 || Handles != 8 || !E->RubberBand())
-      Violation("a parented element lacks its rubber band and eight handles: " + Describe(E));
-    if (E->RubberBand()->Owner() != E) Violation("the rubber band is not owned by its element");
-    if (Application->PendingPosted() == 0 && R.Notices != 1)
-      Violation("a parented element's WM_DRAGRESIZE_PARENTED did not arrive once: " + Describe(E));
-  } else if (Bands != 0 || Handles != 0 || E->RubberBand()) {
-    Violation("an element that never had a parent has adornments");
-  }
-
-  // While it has stayed with its first parent, its adornments lie above it.
-  if (R.FirstParent && !R.LeftFirstParent) {
-    const auto& List = R.FirstParent->GraphicControls();
-    const auto Self = std::find(List.begin(), List.end(), static_cast<const TControl*>(E));
-    if (Self == List.end()) Violation("an element is missing from its first parent's list");
-    for (int I = 0; I < E->ComponentCount(); ++I) {
-      const auto* C = static_cast<const TControl*>(E->Components(I));
-      const auto At = std::find(List.begin(), List.end(), C);
-      if (At == List.end() || At < Self) Violation("an adornment lies below its element: " + Describe(E));
+  if (LiveHeld()) {
+    const TCustomForm* G = FormOfWindow(FGrabWindow);
+    const WindowId Captured = FBackend->CaptureWindow();
+    if (!G || !G->Showing()) {
+      Trace("  (the form pressed in is gone or hidden)");
+      LoseHold(true);
+    } else if (Captured != kNoWindow && Captured != FGrabWindow) {
+      Trace("  (another window took the capture)");
+      LoseHold(true);
     }
   }
-
-  // The draw frame is consistent whenever it has been computed (and all zero before).
-  if (E->DrawRight() != WrapAdd(E->DrawLeft(), E->DrawWidth()) ||
-      E->DrawBottom() != WrapAdd(E->DrawTop(), E->DrawHeight()) ||
-      E->DrawRect() != Rect(E->DrawLeft(), E->DrawTop(), E->DrawRight(), E->DrawBottom()))
-    Violation("the draw frame is inconsistent on " + Describe(E));
-
-  // With a parent and no operation running, a paint leaves no size below 1. And nothing
-  // is lost: an element in view (its top-left inside its parent's client area) is never
-  // left empty, where it could be neither seen nor grabbed, unless a host made it so
-  // while it had no parent.
-  if (E->Parent() && !AnyHeld() && (E->Width() < 1 || E->Height() < 1)) {
-    if (R.Paints > 0)
-      Violation("a painted element with a parent and no operation running has a size below 1: " + Describe(E));
-    if (!R.EmptyWhileOrphan && InView(E))
-      Violation("an element in view is left with a size below 1 after its operation: " + Describe(E));
+  if (FDragElement) {
+    const auto* E = static_cast<const TkxBaseDragResize*>(FDragElement->Get());
+    const TComponent* P = FDragParent->Get();
+    if (!E || !P || E->Parent() != P) {
+      Trace("  (the drag's element is gone or left its parent)");
+      FDragElement.reset();
+      FDragParent.reset();
+    }
   }
 }
 

@@ -2,18 +2,22 @@
 // app/): any bytes give a form or an EFormResourceError that says where the fault lies;
 // never a crash, undefined behaviour, a leak or another kind of exception. A form that
 // reads is also created, shown, painted and clicked, so what the reader built is
-// exercised as the demo uses it.
+// exercised as the demo uses it. A form that reads is also written (FormWriter.h) and
+// read again into a fresh TForm1, which must hold the same objects with the same
+// properties in the same order; writing that one again gives the same text.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/Unit1.h"
 #include "platform/FormReader.h"
+#include "platform/FormWriter.h"
 #include "platform/Forms.h"
 #include "platform/backends/headless/HeadlessBackend.h"
 
@@ -92,6 +96,84 @@ void CheckBound(const TForm1& Form) {
   }
 }
 
+// What a form holds, through the objects' own getters: every property the reader sets,
+// the controls in stacking order, the form's other components in order. Bounds are left
+// out when asked.
+void Describe(std::ostringstream& S, const TControl& C, bool Bounds, int Depth) {
+  S << std::string(static_cast<size_t>(Depth), ' ') << C.ClassName() << " '" << C.Name() << "'";
+  if (Bounds) S << " " << C.Left() << "," << C.Top() << " " << C.Width() << "x" << C.Height();
+  S << " caption=" << C.Caption() << " col=" << C.Color() << " pc=" << C.ParentColor()
+    << " align=" << static_cast<int>(C.Align()) << " vis=" << C.Visible() << " en=" << C.Enabled()
+    << " tag=" << C.Tag() << " click=" << bool(C.OnClick()) << " dbl=" << bool(C.OnDblClick());
+  if (const auto* W = dynamic_cast<const TWinControl*>(&C)) {
+    const TFont& F = W->EffectiveFont();
+    S << " tab=" << W->TabOrder() << " ts=" << W->TabStop() << " db=" << W->DoubleBuffered()
+      << " pf=" << W->ParentFont() << " font=" << F.Name() << "/" << F.Height() << "/" << F.Color() << "/"
+      << int{F.Style()} << "/" << int{F.Charset()};
+  }
+  if (const auto* F = dynamic_cast<const TCustomForm*>(&C))
+    S << " icons=" << int{F->BorderIcons()} << " border=" << static_cast<int>(F->BorderStyle())
+      << " pos=" << static_cast<int>(F->Position()) << " scaled=" << F->Scaled() << " oco=" << F->OldCreateOrder()
+      << " ppi=" << F->PixelsPerInch() << " th=" << F->TextHeight() << " create=" << bool(F->OnCreate())
+      << " destroy=" << bool(F->OnDestroy()) << " close=" << bool(F->OnClose());
+  if (const auto* P = dynamic_cast<const TPanel*>(&C))
+    S << " bevels=" << static_cast<int>(P->BevelOuter()) << "/" << static_cast<int>(P->BevelInner()) << "/"
+      << P->BevelWidth() << " alignment=" << static_cast<int>(P->Alignment());
+  if (const auto* B = dynamic_cast<const TButton*>(&C)) S << " default=" << B->Default();
+  if (const auto* Sh = dynamic_cast<const TShape*>(&C)) S << " shape=" << static_cast<int>(Sh->Shape());
+  S << "\n";
+  if (const auto* W = dynamic_cast<const TWinControl*>(&C))
+    for (int I = 0; I < W->ControlCount(); ++I) Describe(S, *W->Controls(I), Bounds, Depth + 1);
+}
+
+std::string Describe(const TForm1& Form, bool Bounds) {
+  std::ostringstream S;
+  Describe(S, Form, Bounds, 0);
+  for (int I = 0; I < Form.ComponentCount(); ++I)
+    if (const auto* D = dynamic_cast<const TColorDialog*>(Form.Components(I)))
+      S << "dialog '" << D->Name() << "' " << D->Color() << " " << D->DesignLeft() << "," << D->DesignTop() << "\n";
+  return S.str();
+}
+
+// Layouts the writer does not promise to bring back where they stand (FormWriter.h): an
+// aligned control of no or negative extent across its side, or sizes near the end of
+// 32 bits, where alignment clamps.
+bool Degenerate(const TControl& C) {
+  constexpr int64_t kFar = int64_t{1} << 30;
+  for (const int32_t V : {C.Left(), C.Top(), C.Width(), C.Height()})
+    if (V <= -kFar || V >= kFar) return true;
+  const TAlign A = C.Align();
+  if (C.Visible() && (((A == alTop || A == alBottom) && C.Height() <= 0) || ((A == alLeft || A == alRight) && C.Width() <= 0)))
+    return true;
+  if (const auto* W = dynamic_cast<const TWinControl*>(&C))
+    for (int I = 0; I < W->ControlCount(); ++I)
+      if (Degenerate(*W->Controls(I))) return true;
+  return false;
+}
+
+// Writes the form, reads the text into a fresh TForm1 and compares the two.
+void RoundTrip(const TForm1& Form) {
+  std::string Written;
+  try {
+    Written = WriteFormResource(const_cast<TForm1*>(&Form));
+  } catch (const EFormResourceError& E) {
+    // A tree deeper than the reader reads can only be refused.
+    if (std::string(E.what()).find("levels deep, more than the reader reads") != std::string::npos) return;
+    Fail(std::string("a form read without error could not be written: ") + E.what());
+  }
+  auto Again = std::make_unique<TForm1>(nullptr);
+  try {
+    ReadFormResource(Again.get(), Written, kSource);
+  } catch (const std::exception& E) {
+    Fail(std::string("the written form did not read back: ") + E.what() + "\n" + Written);
+  }
+  const bool Bounds = !Degenerate(Form);
+  const std::string Before = Describe(Form, Bounds), After = Describe(*Again, Bounds);
+  if (Before != After) Fail("the written form read back otherwise:\n" + Before + "---\n" + After + "---\n" + Written);
+  if (Bounds && WriteFormResource(Again.get()) != Written) Fail("writing the form read back gave another text");
+  // Deleted as a form that CreateForm never finished: its events expect bound fields.
+}
+
 // Finishes the form as CreateForm does, shows it, paints it and clicks the button, as
 // the demo's start-up and a user do.
 void Exercise(TForm1& Form) {
@@ -134,6 +216,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     Fail("the reader let a non-standard exception through");
   }
   if (Read) {
+    RoundTrip(*Form);
     try {
       Exercise(*Form);
     } catch (const std::exception& E) {

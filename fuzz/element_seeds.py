@@ -2,7 +2,10 @@
 """Writes the seed corpus of fuzz_elements: short scripts of the gestures and writes that
 reach the interesting states (a move, a resize turned inside out, every handle, Ctrl,
 double clicks with each handler, the context menu, extreme bounds, scrolling, stacking,
-creation and destruction). The encoding is the one ElementFuzzer.cpp reads.
+creation and destruction; host handlers that throw, free, hide or close their form or
+give the capture away; a second form with an alClient panel, its window moved and
+resized mid-drag; losses of focus and capture with the release coming or not). The
+encoding is the one ElementFuzzer.cpp reads.
 
 Usage: fuzz/element_seeds.py [SEED_DIR [REGRESSION_DIR]]
        (default: fuzz/corpus/fuzz_elements and fuzz/regressions/fuzz_elements)
@@ -13,6 +16,8 @@ import sys
 
 # Elements of the starting scene, in creation order.
 E0, E1, E2, E3, E4, E5 = range(6)  # E0-E2 on the panel, E3-E4 in the scroll box, E5 unparented
+F0, F1 = 6, 7  # on the second form's alClient panel, once it is open
+MAIN, SECOND = 0, 1  # the forms
 LEFT, RIGHT, MIDDLE = 0, 1, 2
 CENTRE = 8  # anchors 0-7 are the handle points
 
@@ -105,6 +110,75 @@ def window(code, *operands):
     return [17, 0, code] + sum(operands, [])
 
 
+# Host handlers: the event, and what the handler does.
+MOUSE_DOWN, MOUSE_MOVE, MOUSE_UP, DBL_CLICK, CLICK, DRAW = range(6)
+(NOTHING, THROW, THROW_ONCE, DELETE_FORM, FREE_FORM, RELEASE_FORM, CLOSE_FORM, HIDE_FORM, INVISIBLE_FORM,
+ OTHER_TAKES_CAPTURE) = range(10)
+
+
+def handler(element, event, action, handle=None):  # on the element, or on one of its handles
+    return [20, element, 0 if handle is None else 2 + handle, event, action]
+
+
+def open_second():
+    return [21, 0, 0]
+
+
+def hide_form(form, by_visible=False):
+    return [21, 1, form, int(by_visible)]
+
+
+def close_request(form):  # the window manager's
+    return [21, 2, form]
+
+
+def close_form(form):  # Close() in code
+    return [21, 3, form]
+
+
+def free_second(how):  # 0 delete, 1 Free, 2 Release
+    return [21, 4, 0, how]
+
+
+def move_window(form, x, y):  # x = a * 16 + b, a signed
+    return [21, 5, form, (x // 16) & 0xFF, x % 16, (y // 16) & 0xFF, y % 16]
+
+
+def resize_window(form, w, h):
+    return [21, 6, form] + i16(w) + i16(h)
+
+
+def create_second(ellipse, owner):  # owner 0 the second form, 1 its panel, 2 the main form
+    return [21, 7, 0, int(ellipse), owner, 0, 0]
+
+
+def parent_second(element):
+    return [21, 8, 0, element]
+
+
+def aim(form, dx, dy):  # the pointer goes to (128 + dx, 128 + dy) of the form
+    return [21, 9, form, dx & 0xFF, dy & 0xFF]
+
+
+def take_capture(form, keep):  # the form's panel takes the capture
+    return [21, 10, form, int(keep)]
+
+
+def show_form(form):
+    return [21, 11, form]
+
+
+NO_RELEASE, RELEASE_HERE, RELEASE_ELSEWHERE = range(3)
+
+
+def lose(form, capture, then=NO_RELEASE):  # focus or capture lost; the left release after
+    return [22, form, int(capture), then]
+
+
+def release_elsewhere(b):
+    return [23, b]
+
+
 SEEDS = {
     "move_body": drag(on(E0), [near(20, 10), near(20, 10), near(-5, 30)]),
     "resize_inside_out": click(on(E0)) + drag(on(E0, 4), [near(-60, -60)] * 4),
@@ -138,6 +212,66 @@ SEEDS = {
     + prop(E0, 13, 0) + move(near(5, 5)) + release(LEFT, near(0, 0)),
     "window": window(0, i16(120), i16(80)) + click(on(E0)) + window(1) + window(2) + window(0, i16(-5), i16(2047))
     + drag(on(E3), [near(40, 40)]),
+    # Host handlers that throw, on the element and on a handle, in every event and in
+    # the paint.
+    "throwing_handlers": handler(E0, MOUSE_DOWN, THROW) + drag(on(E0), [near(5, 5)]) + handler(E1, MOUSE_MOVE, THROW_ONCE)
+    + drag(on(E1), [near(5, 5), near(5, 5)]) + handler(E2, MOUSE_UP, THROW) + drag(on(E2), [near(-5, 5)])
+    + handler(E3, DBL_CLICK, THROW) + dblclick(LEFT, on(E3)) + handler(E4, CLICK, THROW) + click(on(E4)),
+    "throwing_handle_and_element": click(on(E2)) + handler(E2, MOUSE_UP, THROW, handle=4) + handler(E2, MOUSE_UP, THROW)
+    + drag(on(E2, 4), [near(10, 10)]) + handler(E2, MOUSE_DOWN, THROW_ONCE, handle=0) + drag(on(E2, 0), [near(-4, -4)]),
+    "throwing_paint": handler(E0, DRAW, THROW) + handler(E2, DRAW, THROW_ONCE) + click(on(E0))
+    + drag(on(E2), [near(10, 0)]) + drag(on(E0, 4), [near(-20, -20)]),
+    # Handlers that free, close or hide their form, on either form.
+    "mousedown_deletes_second_form": open_second() + handler(F0, MOUSE_DOWN, DELETE_FORM) + press(LEFT, on(F0))
+    + move(near(10, 10)) + release(LEFT, near(0, 0)) + drag(on(E0), [near(5, 5)]),
+    "mouseup_frees_second_form": open_second() + handler(F1, MOUSE_UP, FREE_FORM) + drag(on(F1), [near(8, 8)])
+    + open_second() + click(on(F0)),
+    "mousemove_releases_main_form": handler(E0, MOUSE_MOVE, RELEASE_FORM) + press(LEFT, on(E0)) + move(near(10, 10))
+    + release(LEFT, near(0, 0)) + drag(on(E1), [near(5, 5)]),
+    "dblclick_deletes_main_form": handler(E1, DBL_CLICK, DELETE_FORM) + dblclick(LEFT, on(E1))
+    + drag(on(E0), [near(5, 5)]),
+    "handle_frees_its_form": open_second() + click(on(F0)) + handler(F0, MOUSE_MOVE, FREE_FORM, handle=4)
+    + press(LEFT, on(F0, 4)) + move(near(6, 6)) + release(LEFT, near(0, 0)),
+    "paint_releases_second_form": open_second() + handler(F0, DRAW, RELEASE_FORM) + click(on(F0))
+    + move(on(F1)) + open_second(),
+    "press_hides_or_closes_its_form": handler(E0, MOUSE_DOWN, HIDE_FORM) + press(LEFT, on(E0)) + move(near(9, 9))
+    + release(LEFT, near(0, 0)) + show_form(MAIN) + handler(E1, MOUSE_DOWN, CLOSE_FORM) + press(LEFT, on(E1))
+    + release(LEFT, near(0, 0)) + show_form(MAIN) + handler(E2, MOUSE_MOVE, INVISIBLE_FORM) + press(LEFT, on(E2))
+    + move(near(4, 4)) + release(LEFT, near(0, 0)) + show_form(MAIN) + drag(on(E2), [near(3, 3)]),
+    # The form hidden, closed or asked to close in the middle of a drag, and shown again.
+    "hidden_mid_drag": press(LEFT, on(E0)) + move(near(10, 10)) + hide_form(MAIN) + move(near(5, 5))
+    + show_form(MAIN) + move(near(5, 5)) + release(LEFT, near(0, 0)) + click(on(E0)) + press(LEFT, on(E0, 4))
+    + move(near(-30, -30)) + hide_form(MAIN, True) + release(LEFT, near(0, 0)) + show_form(MAIN),
+    "closed_mid_drag": press(LEFT, on(E1)) + move(near(10, 10)) + close_form(MAIN) + show_form(MAIN)
+    + release(LEFT, near(0, 0)) + press(LEFT, on(E1)) + close_request(MAIN) + show_form(MAIN)
+    + drag(on(E1), [near(2, 2)]),
+    # Elements on a second form, the input going back and forth.
+    "second_form": open_second() + drag(on(F0), [near(10, 10), near(30, -5)]) + click(on(F0))
+    + drag(on(F0, 4), [near(-50, -50), near(-80, -10)]) + drag(on(E0), [near(5, 5)]) + aim(SECOND, 0, 0)
+    + drag(on(F1), [near(-20, 0)]) + create_second(True, 2) + create_second(False, 1) + aim(MAIN, 0, 0)
+    + click(on(8)),
+    "reparented_across_forms": open_second() + press(LEFT, on(E0)) + move(near(5, 5)) + parent_second(E0)
+    + move(near(5, 5)) + release(LEFT, near(0, 0)) + parent_second(E3) + press(LEFT, on(F0)) + parent_second(F0)
+    + release(LEFT, near(0, 0)) + free_second(1),
+    # A form taking the capture from another, by the script and by a handler.
+    "capture_taken_by_other_form": open_second() + press(LEFT, on(E0)) + move(near(10, 10)) + take_capture(SECOND, 1)
+    + move(near(10, 10)) + release(LEFT, near(0, 0)) + handler(F0, MOUSE_DOWN, OTHER_TAKES_CAPTURE)
+    + press(LEFT, on(F0)) + move(near(5, 5)) + release(LEFT, near(0, 0)) + press(LEFT, on(E1))
+    + take_capture(MAIN, 0) + release(LEFT, near(0, 0)),
+    # Focus or capture lost mid-drag; the release comes, goes to another program, or
+    # comes much later.
+    "focus_lost_release_elsewhere": press(LEFT, on(E0)) + move(near(10, 10)) + lose(MAIN, False, RELEASE_ELSEWHERE)
+    + drag(on(E0), [near(3, 3)]),
+    "capture_lost_release_here": click(on(E2)) + press(LEFT, on(E2, 4)) + move(near(-40, -40))
+    + lose(MAIN, True, RELEASE_HERE) + drag(on(E2), [near(3, 3)]),
+    "loss_then_late_release": press(LEFT, on(E1)) + move(near(5, 5)) + lose(MAIN, True) + move(near(5, 5))
+    + press(RIGHT, on(E0)) + release(RIGHT, near(0, 0)) + release(LEFT, near(0, 0)) + press(LEFT, on(E1))
+    + lose(MAIN, False) + release_elsewhere(LEFT),
+    # The alClient panel of the second form and the main window under a held drag.
+    "window_moved_and_resized_mid_drag": open_second() + press(LEFT, on(F0)) + move(near(10, 10))
+    + resize_window(SECOND, 150, 100) + move(near(10, 10)) + move_window(SECOND, 300, 200) + move(near(-10, 5))
+    + resize_window(SECOND, 0, 0) + resize_window(SECOND, 400, 300) + release(LEFT, near(0, 0))
+    + press(LEFT, on(E0)) + move_window(MAIN, 20, 30) + move(near(5, 5)) + release(LEFT, near(0, 0)),
 }
 
 
@@ -179,6 +313,38 @@ REGRESSIONS = {
     # band get an extreme Left with a negative width, and painting them overflows.
     "paint_far_out_mid_resize": click(on(E0)) + mods(1) + press(LEFT, on(E0, 0))
     + move([0] + raw(184676095) + INT_MIN),
+    # A press handler takes the mouse from the form: it hides or closes the form, or
+    # another form's panel takes the capture. The release that loss sends arrives while
+    # the handler runs, before the press is handled, and the element then starts its
+    # drag anyway: the pointer stays confined with no release left to free it, and the
+    # element follows the pointer once the form is back.
+    "press_handler_hides_its_form": handler(E0, MOUSE_DOWN, HIDE_FORM) + press(LEFT, on(E0))
+    + move(near(9, 9)) + release(LEFT, near(0, 0)),
+    "handle_press_handler_closes_its_form": click(on(E2)) + handler(E2, MOUSE_DOWN, CLOSE_FORM, handle=4)
+    + press(LEFT, on(E2, 4)) + show_form(MAIN) + move(near(9, 9)) + release(LEFT, near(0, 0)),
+    "press_handler_gives_the_capture_away": open_second() + handler(F0, MOUSE_DOWN, OTHER_TAKES_CAPTURE)
+    + press(LEFT, on(F0)) + move(near(5, 5)) + release(LEFT, near(0, 0)),
+    # The move a press comes with hides the form; the press, already queued, reached
+    # the hidden form, took the capture and started a drag the hiding never ended.
+    "press_queued_for_a_form_a_move_hid": handler(E2, MOUSE_MOVE, INVISIBLE_FORM) + press(LEFT, on(E2))
+    + show_form(MAIN) + release(LEFT, near(0, 0)),
+    # A handle's release runs the handle's OnMouseUp and then the element's; when both
+    # throw, the handle's exception was dropped without being reported.
+    "handle_and_element_release_handlers_throw": click(on(E2)) + handler(E2, MOUSE_UP, THROW, handle=4)
+    + handler(E2, MOUSE_UP, THROW) + drag(on(E2, 4), [near(10, 10)]) + press(LEFT, on(E2, 4))
+    + move(near(5, 5)) + lose(MAIN, True),
+    # A press closes the menu and its release never comes; the scene is rebuilt on a new
+    # backend, whose main window gets the old one's id. A drag there, whose press no menu
+    # saw, opens the context menu with a right click; the drag's release was then eaten
+    # as the old press's, and the mouse stayed captured.
+    "menu_eats_a_release_under_the_next_backend": MENU + press(LEFT, on(E2)) + [18, 0, 0] + prop(E0, 12, 1)
+    + press(LEFT, on(E0)) + press(RIGHT, near(0, 0)) + release(RIGHT, near(0, 0)) + release(LEFT, near(0, 0)),
+    # Hiding or closing a form ends the drag held on it as a release; the release handler
+    # frees the form, and Hide (through SetVisible) or Close went on with the freed form.
+    "hidden_mid_drag_by_code_release_frees_the_form": open_second() + handler(F0, MOUSE_UP, DELETE_FORM)
+    + press(LEFT, on(F0)) + move(near(5, 5)) + hide_form(SECOND) + release(LEFT, near(0, 0)),
+    "close_request_mid_drag_release_frees_the_form": handler(E0, MOUSE_UP, FREE_FORM) + press(LEFT, on(E0))
+    + move(near(5, 5)) + close_request(MAIN) + release(LEFT, near(0, 0)) + drag(on(E1), [near(3, 3)]),
 }
 
 

@@ -91,6 +91,11 @@ TSizeConstraints& TControl::Constraints() {
   return *E.Constraints;
 }
 
+const TSizeConstraints& TControl::Constraints() const {
+  static const TSizeConstraints None;
+  return FEvents && FEvents->Constraints ? *FEvents->Constraints : None;
+}
+
 bool TControl::HasConstraints() const { return FEvents && FEvents->Constraints && FEvents->Constraints->Any(); }
 
 void TControl::SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight) {
@@ -154,7 +159,10 @@ TPoint TControl::ScreenToClient(TPoint P) const {
 
 void TControl::SetVisible(bool V) {
   if (V == FVisible) return;
+  const TWatch Alive(this);
   VisibleChanging();
+  // Hiding a form ends the press held on it as a release, whose handler may destroy it.
+  if (!Alive.Alive()) return;
   FVisible = V;
   if (FParent && FIndex >= 0) FParent->UpdateBox(this);
   Perform(CM_VISIBLECHANGED, V ? 1 : 0, 0);

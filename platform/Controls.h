@@ -143,6 +143,8 @@ class TControl : public TComponent {
   virtual void SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight);
   // The size limits (made on first use; a control without any costs nothing).
   TSizeConstraints& Constraints();
+  // Read only: no limits when none were made.
+  const TSizeConstraints& Constraints() const;
   bool HasConstraints() const;
   TRect BoundsRect() const { return Bounds(FLeft, FTop, FWidth, FHeight); }
   void SetBoundsRect(const TRect& R) { SetBounds(R.Left, R.Top, R.Width(), R.Height()); }

@@ -178,12 +178,14 @@ void TCustomForm::Show() {
 }
 
 void TCustomForm::Close() {
+  const TWatch Alive(this);
   if (FOnClose) {
-    const TWatch Alive(this);
     FOnClose(this);
     if (!Alive.Alive()) return;
   }
+  // The holder ends its press as a release, whose handler may destroy the form.
   FRouter->CancelCapture();
+  if (!Alive.Alive()) return;
   if (FShowing && FWindow != kNoWindow) WindowSystem().GetBackend().ShowWindow(FWindow, false);
   FShowing = false;
   if (Visible()) SetVisible(false);
@@ -252,8 +254,13 @@ void TCustomForm::ControlRemoved(TControl* Control) {
 
 void TCustomForm::HandleInput(const InputEvent& Event) {
   switch (Event.Kind) {
-    case InputKind::MouseMove:
     case InputKind::MouseDown:
+      // A hidden form takes no press: one queued before a handler hid it would take the
+      // capture and start a drag that no release, nor the hiding, ever ends.
+      if (!FShowing) break;
+      FRouter->HandleMouse(Event);
+      break;
+    case InputKind::MouseMove:
     case InputKind::MouseUp: FRouter->HandleMouse(Event); break;
     case InputKind::KeyDown:
     case InputKind::KeyUp: FRouter->HandleKey(Event); break;

@@ -31,31 +31,11 @@
 #include <string_view>
 
 #include "platform/Classes.h"
+#include "platform/FormResourceError.h"
 
 namespace platform {
 
 class TCustomForm;
-
-class EFormResourceError : public std::runtime_error {
- public:
-  // Message is the full text; the other values are the parts it was made of (empty or 0
-  // when they do not apply).
-  EFormResourceError(const std::string& Message, std::string ObjectName, std::string PropertyName,
-                     int Line = 0, int Column = 0);
-  const std::string& ObjectName() const { return FObjectName; }
-  // For a font's members, "Font.Height".
-  const std::string& PropertyName() const { return FPropertyName; }
-  // 1-based; 0 when the error names an object instead.
-  int Line() const { return FLine; }
-  // 1-based, in characters (UTF-8 code points) from the start of the line.
-  int Column() const { return FColumn; }
-
- private:
-  std::string FObjectName;
-  std::string FPropertyName;
-  int FLine;
-  int FColumn;
-};
 
 // For TPublishedField::Accepts: whether C is a T.
 template <class T>

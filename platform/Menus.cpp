@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -39,11 +40,14 @@ TPopupMenu* GOpenMenu = nullptr;
 bool GInFilter = false;
 // A press that closed the menu: its release, to the same window, is eaten as well. A
 // later press, or a release elsewhere, means that release is not coming (its window
-// went away), so the next one is not eaten.
+// went away), so the next one is not eaten. So does the end of the form the press went
+// to: a later form may get its window id (under the next backend), and the presses
+// made there while no menu was open never passed this way.
 struct {
   bool Active = false;
   TMouseButton Button = mbLeft;
   WindowId Window = kNoWindow;
+  std::unique_ptr<TWatch> Form;  // the form of Window, when it is one
 } GSwallow;
 
 bool Selectable(const TMenuItem* Item) { return Item->Enabled() && !Item->IsSeparator(); }
@@ -422,6 +426,7 @@ void TPopupMenu::FireChosen() {
 }
 
 bool TPopupMenu::FilterInput(const InputEvent& Event) {
+  if (GSwallow.Active && GSwallow.Form && !GSwallow.Form->Alive()) GSwallow.Active = false;
   if (GSwallow.Active && (Event.Kind == InputKind::MouseDown ||
                           (Event.Kind == InputKind::MouseUp && Event.Button == GSwallow.Button))) {
     GSwallow.Active = false;
@@ -438,6 +443,10 @@ bool TPopupMenu::FilterInput(const InputEvent& Event) {
       GSwallow.Active = true;
       GSwallow.Button = Event.Button;
       GSwallow.Window = Event.Window;
+      if (TCustomForm* F = TCustomForm::FromWindow(Event.Window))
+        GSwallow.Form = std::make_unique<TWatch>(F);
+      else
+        GSwallow.Form.reset();
       return true;
     case InputKind::KeyDown:
       switch (Event.Key) {

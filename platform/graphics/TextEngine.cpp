@@ -88,16 +88,20 @@ PangoContext* TextContext() {
 constexpr const char* kFallbackFamilies[] = {"MS PGothic", "IPAPGothic", "Noto Sans CJK JP", "sans"};
 
 // Pixel size of the em for a font height: negative is the character height, positive
-// the cell height (ascent plus descent), 0 the default.
+// the cell height (ascent plus descent), 0 the default. At most kMaxEm: from 65536 px on
+// cairo keeps (and leaks) a scaled font per size, and from about 2^21 px the size in
+// Pango units overflows an int inside Pango.
 double EmPixels(int32_t Height, PangoFontDescription* Desc) {
-  if (Height < 0) return -static_cast<double>(Height);
+  constexpr double kMaxEm = 16384;
+  if (Height < 0) return -static_cast<double>(Height) > kMaxEm ? kMaxEm : -static_cast<double>(Height);
   if (Height == 0) return 12.0;
-  const double Cell = Height;
+  const double Cell = Height > kMaxEm ? kMaxEm : Height;
   pango_font_description_set_absolute_size(Desc, Cell * PANGO_SCALE);
   PangoFontMetrics* M = pango_context_get_metrics(TextContext(), Desc, nullptr);
   const int Units = pango_font_metrics_get_ascent(M) + pango_font_metrics_get_descent(M);
   pango_font_metrics_unref(M);
-  return Units > 0 ? Cell * Cell * PANGO_SCALE / Units : Cell;
+  const double Em = Units > 0 ? Cell * Cell * PANGO_SCALE / Units : Cell;
+  return Em > kMaxEm ? kMaxEm : Em;
 }
 
 }  // namespace
@@ -154,5 +158,22 @@ void TTextLayout::Measure() {
 }
 
 void TTextLayout::Show(cairo_t* Cr) const { pango_cairo_show_layout(Cr, FLayout); }
+
+void TTextLayout::Draw(const TextTarget& Target, TPoint At, uint32_t Colour, const TRect& Clip) const {
+  const TRect C = IntersectRect(Clip, TRect{0, 0, Target.Width, Target.Height});
+  if (C.IsEmpty() || FText.empty()) return;
+  cairo_surface_t* S = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(Target.Pixels),
+                                                           CAIRO_FORMAT_RGB24, Target.Width, Target.Height,
+                                                           static_cast<int>(Target.Stride * 4));
+  cairo_t* Cr = cairo_create(S);
+  cairo_rectangle(Cr, C.Left, C.Top, C.Width(), C.Height());
+  cairo_clip(Cr);
+  cairo_set_source_rgb(Cr, ((Colour >> 16) & 0xFF) / 255.0, ((Colour >> 8) & 0xFF) / 255.0, (Colour & 0xFF) / 255.0);
+  cairo_move_to(Cr, At.X, At.Y);
+  pango_cairo_show_layout(Cr, FLayout);
+  cairo_destroy(Cr);
+  cairo_surface_flush(S);
+  cairo_surface_destroy(S);
+}
 
 }  // namespace platform::graphics

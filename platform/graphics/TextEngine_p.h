@@ -1,9 +1,14 @@
-// The text engine under the canvas (internal): one Pango context for every canvas, the
-// built-in font aliases for the Japanese UI font names, and the layout a canvas draws
-// its text with. It knows nothing of the canvas; the canvas hands it plain font data.
+// The text engine under the canvas (internal): the layout a canvas draws its text with,
+// in the form's font and then the fallback families (MS PGothic, IPAPGothic, Noto Sans
+// CJK JP, sans). It knows nothing of the canvas; the canvas hands it plain font data.
+// Two implementations: Pango (TextEngine.cpp: one Pango context for every canvas and the
+// built-in font aliases for the Japanese UI font names) and, on Windows, GDI
+// (TextEngineWin32.cpp: the system's fonts, "sans" being its UI font).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/Types.h"
@@ -29,9 +34,18 @@ struct TTextStyle {
 };
 
 // Loads the aliases into fontconfig once; false, with the reason, when it refused them.
+// On Windows there is nothing to load (the system maps the names itself).
 bool LoadAliases(std::string* Error);
-// The alias file's text, as built in.
+// The alias file's text, as built in (empty on Windows).
 const char* AliasesConf();
+
+// Pixels text can be drawn into without Cairo: 32-bit, 0x00RRGGBB each (the layout of
+// the backends' PixelBuffer), rows Stride pixels apart.
+struct TextTarget {
+  uint32_t* Pixels;
+  int32_t Width, Height;
+  ptrdiff_t Stride;
+};
 
 // A layout of one string in one style, rebuilt only when either changes.
 class TTextLayout {
@@ -47,13 +61,23 @@ class TTextLayout {
   void SetText(const std::string& T);
   // The logical extent of the text, in pixels.
   TSize Extent() const { return FExtent; }
+#ifndef _WIN32
   // Draws the text with its top-left at Cr's current point, in Cr's source.
   void Show(cairo_t* Cr) const;
+#endif
+  // Draws the text with the top-left of its extent at At (target pixels), in Colour
+  // (0x00RRGGBB) blended by the glyphs' coverage, touching only pixels inside Clip.
+  void Draw(const TextTarget& Target, TPoint At, uint32_t Colour, const TRect& Clip) const;
 
  private:
   void Measure();
 
+#ifdef _WIN32
+  struct Fonts;  // the style's fonts and the text's runs, in TextEngineWin32.cpp
+  std::unique_ptr<Fonts> FFonts;
+#else
   PangoLayout* FLayout;
+#endif
   TTextStyle FStyle;
   bool FBuilt = false;
   std::string FText;

@@ -19,7 +19,8 @@ LAYERS = [
     ("window system, router, painter", [r"platform/(WindowSystem|InputRouter|Painter|Windows|Screen)\."]),
     ("standard controls, menus, forms", [r"platform/(StdCtrls|ExtCtrls|Menus|ScrollingWinControl|CustomForm)\."]),
     ("application", [r"platform/(Application|Forms)\."]),
-    ("form resources", [r"platform/FormReader"]),
+    ("form resources", [r"platform/(FormReader|FormWriter|FormProperties|FormResourceError|ComponentList)\.",
+                        r"platform/formresource/"]),
     ("components", [r"components/"]),
     ("app", [r"app/"]),
 ]

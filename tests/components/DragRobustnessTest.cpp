@@ -1,6 +1,7 @@
 // Drags that host code or the window system cut into: handlers that throw, forms that
 // lose the mouse, parents that move or change size under a held drag, bounds that
 // code leaves inside out, and the picture a paint leaves. Through injected input.
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -11,12 +12,11 @@
 namespace components_test {
 namespace {
 
-const TRect kPanelScreen{120, 80, 720, 480};
-
 class DragRobustness : public ElementTest {
  public:
   using ElementTest::Form;
   using ElementTest::HB;
+  using ElementTest::InForm;
   using ElementTest::Win;
 
  protected:
@@ -96,6 +96,39 @@ INSTANTIATE_TEST_SUITE_P(
                   }}),
     [](const ::testing::TestParamInfo<ThrowCase>& I) { return std::string(I.param.Name); });
 
+// The release of a handle's resize runs two host handlers, the handle's and the
+// element's; when both throw, each is reported once.
+struct EndCase {
+  const char* Name;
+  std::function<void(DragRobustness&, TPoint At)> End;
+};
+
+class BothReleaseHandlersThrow : public DragRobustness, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(BothReleaseHandlersThrow, EachIsReportedOnceAndTheDragEnds) {
+  E->SetSelected(true);
+  Paint();
+  Probe::Handle(*E, 4)->SetOnMouseUp([](TObject*, TMouseButton, TShiftState, int32_t, int32_t) {
+    throw std::runtime_error("handle");
+  });
+  E->SetOnMouseUp([](TObject*, TMouseButton, TShiftState, int32_t, int32_t) { throw std::runtime_error("element"); });
+  PressP({180, 160});
+  MoveP({190, 165});
+  GetParam().End(*this, {190, 165});
+  Application->ProcessMessages();
+  ASSERT_EQ(Exceptions.size(), 2u);
+  EXPECT_NE(std::find(Exceptions.begin(), Exceptions.end(), "handle"), Exceptions.end());
+  EXPECT_NE(std::find(Exceptions.begin(), Exceptions.end(), "element"), Exceptions.end());
+  EXPECT_EQ(E->BoundsRect(), Bounds(100, 100, 90, 65));
+  ExpectIdle();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, BothReleaseHandlersThrow,
+    ::testing::Values(EndCase{"Release", [](DragRobustness& T, TPoint At) { T.HB().MouseUp(T.Win(), DragRobustness::InForm(At)); }},
+                      EndCase{"CaptureLost", [](DragRobustness& T, TPoint) { T.HB().LoseCapture(T.Win()); }}),
+    [](const ::testing::TestParamInfo<EndCase>& I) { return std::string(I.param.Name); });
+
 // A shape whose drawing fails once, mid-drag.
 class TFailingShape : public TkxBaseDragResize {
  public:
@@ -135,6 +168,91 @@ TEST_F(DragRobustness, ADoubleClickHandlerThatThrowsStillCancelsTheDrag) {
   EXPECT_EQ(E->BoundsRect(), Bounds(100, 100, 80, 60));
   ReleaseP({150, 150});
   EXPECT_EQ(Exceptions.size(), 1u);
+}
+
+// --- a press whose handler takes the mouse away ---
+
+struct CutPressCase {
+  const char* Name;
+  bool OnHandle;  // the press lands on handle 4 of the selected element
+  // Sets a press handler that takes the mouse from the form; Pressed is what the press
+  // lands on.
+  std::function<void(DragRobustness&, TControl& Pressed)> Arm;
+};
+
+class CutPress : public DragRobustness, public ::testing::WithParamInterface<CutPressCase> {};
+
+TEST_P(CutPress, StartsNoDragAndLeavesThePointerFree) {
+  const CutPressCase& C = GetParam();
+  if (C.OnHandle) {
+    E->SetSelected(true);
+    Paint();
+  }
+  TControl& Pressed = C.OnHandle ? static_cast<TControl&>(*Probe::Handle(*E, 4)) : static_cast<TControl&>(*E);
+  C.Arm(*this, Pressed);
+  const TPoint From = C.OnHandle ? TPoint{180, 160} : TPoint{120, 120};
+  PressP(From);
+  // The release the loss sent came before the press was handled: nothing may hold the
+  // pointer now, as nothing would free it.
+  EXPECT_FALSE(Probe::OperateMouse(*E));
+  EXPECT_EQ(HB().ClipRect(), std::nullopt);
+  Form->Show();
+  Application->ProcessMessages();
+  MoveP({From.X + 20, From.Y + 10});
+  EXPECT_EQ(E->BoundsRect(), Bounds(100, 100, 80, 60));
+  ReleaseP({From.X + 20, From.Y + 10});
+  EXPECT_FALSE(Probe::OperateMouse(*E));
+  EXPECT_EQ(HB().ClipRect(), std::nullopt);
+  EXPECT_EQ(Form->CaptureControl(), nullptr);
+  EXPECT_TRUE(Exceptions.empty());
+}
+
+void OnPress(TControl& C, std::function<void()> Do) {
+  C.SetOnMouseDown([Do = std::move(Do)](TObject*, TMouseButton, TShiftState, int32_t, int32_t) { Do(); });
+}
+
+// Another form's panel takes the capture, as a host's own drag there would.
+void OtherFormTakesTheCapture(DragRobustness& T) {
+  auto* Other = new TForm(T.Form);
+  Other->SetPosition(poDesigned);
+  Other->SetBounds(800, 100, 200, 200);
+  auto* Area = new TPanel(Other);
+  Area->SetParent(Other);
+  Area->SetAlign(alClient);
+  Other->Show();
+  Area->SetMouseCapture(true);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Handlers, CutPress,
+    ::testing::Values(
+        CutPressCase{"ElementOnMouseDownHidesTheForm", false,
+                     [](DragRobustness& T, TControl& P) { OnPress(P, [&T] { T.Form->Hide(); }); }},
+        CutPressCase{"ElementOnMouseDownClosesTheForm", false,
+                     [](DragRobustness& T, TControl& P) { OnPress(P, [&T] { T.Form->Close(); }); }},
+        CutPressCase{"ElementOnMouseDownGivesTheCaptureToAnotherForm", false,
+                     [](DragRobustness& T, TControl& P) { OnPress(P, [&T] { OtherFormTakesTheCapture(T); }); }},
+        CutPressCase{"HandleOnMouseDownHidesTheForm", true,
+                     [](DragRobustness& T, TControl& P) { OnPress(P, [&T] { T.Form->Hide(); }); }},
+        CutPressCase{"ElementOnMouseDownHidesTheFormDuringAHandlePress", true,
+                     [](DragRobustness& T, TControl&) { OnPress(*T.E, [&T] { T.Form->SetVisible(false); }); }}),
+    [](const ::testing::TestParamInfo<CutPressCase>& I) { return std::string(I.param.Name); });
+
+TEST_F(DragRobustness, APressQueuedBehindAMoveThatHidTheFormStartsNoDrag) {
+  E->SetOnMouseMove([this](TObject*, TShiftState, int32_t, int32_t) { Form->Hide(); });
+  HB().MouseMove(Win(), InForm({120, 120}));
+  HB().MouseDown(Win(), InForm({120, 120}));
+  Application->ProcessMessages();
+  E->SetOnMouseMove({});
+  EXPECT_FALSE(Probe::OperateMouse(*E));
+  EXPECT_EQ(HB().ClipRect(), std::nullopt);
+  EXPECT_EQ(HB().CaptureWindow(), kNoWindow);
+  Form->Show();
+  Application->ProcessMessages();
+  MoveP({150, 150});
+  EXPECT_EQ(E->BoundsRect(), Bounds(100, 100, 80, 60));
+  ReleaseP({150, 150});
+  ExpectIdle();
 }
 
 // --- the form loses the mouse mid-drag ---

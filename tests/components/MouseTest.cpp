@@ -9,8 +9,6 @@ namespace components_test {
 namespace {
 
 // The panel's client area on screen, where a press confines the pointer.
-const TRect kPanelScreen{120, 80, 720, 480};
-
 class Mouse : public ElementTest {
  protected:
   void SetUp() override {

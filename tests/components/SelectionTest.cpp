@@ -1,5 +1,6 @@
 // A selection of many through injected input: Shift presses, the marquee, group moves
 // and resizes (past the opposite edge too), keys, the commands, and undo of them all.
+#include <algorithm>
 #include <optional>
 #include <random>
 #include <string>
@@ -12,8 +13,6 @@
 
 namespace components_test {
 namespace {
-
-const TRect kPanelScreen{120, 80, 720, 480};
 
 struct TState {
   TRect Bounds;
@@ -78,6 +77,23 @@ TEST_F(Selection, ShiftPressesAddAndRemoveAPlainPressSelectsOne) {
   EXPECT_EQ(Changes, 4);
 }
 
+// An element covered by one made after it: once selected, its handles lie over the
+// other, so a press on a covered handle resizes it rather than grabbing the one on top.
+TEST_F(Selection, ALoneSelectionsHandlesAreGrabbedOverTheElementsAboveIt) {
+  auto* Above = Add(130, 130, 100, 100);
+  Paint();
+  PressP({110, 110});
+  ReleaseP({110, 110});
+  ASSERT_EQ(Items(), (std::vector<TkxBaseDragResize*>{A}));
+  // A's bottom-right handle, at (180, 160), lies inside Above.
+  DragP({180, 160}, {200, 190});
+  EXPECT_EQ(A->BoundsRect(), Bounds(100, 100, 100, 90));
+  EXPECT_EQ(Above->BoundsRect(), Bounds(130, 130, 100, 100));
+  // The elements keep their order: only the adornments rose.
+  const auto& Order = Panel->GraphicControls();
+  EXPECT_LT(std::find(Order.begin(), Order.end(), A), std::find(Order.begin(), Order.end(), Above));
+}
+
 TEST_F(Selection, TheMarqueeSelectsWhatItTouchesOrWhatItHolds) {
   DragP({90, 90}, {320, 200});
   EXPECT_EQ(Items(), (std::vector<TkxBaseDragResize*>{A, B}));
@@ -120,6 +136,18 @@ TEST_F(Selection, DraggingAMemberMovesTheWholeSelectionAsOneStep) {
   EXPECT_EQ(HB().ClipRect(), std::nullopt);
   EXPECT_EQ(Undo->UndoCount(), 1);
   Undo->Undo();
+  EXPECT_EQ((std::vector<TState>{StateOf(A), StateOf(B), StateOf(C)}), Start);
+  EXPECT_EQ(Items(), (std::vector<TkxBaseDragResize*>{A, B, C}));
+  // A click on a member, with no move between press and release, selects it alone; a
+  // drag that came back to the press point keeps the group.
+  PressP({320, 130});
+  MoveP({330, 130});
+  MoveP({320, 130});
+  ReleaseP({320, 130});
+  EXPECT_EQ(Items().size(), 3u);
+  PressP({320, 130});
+  ReleaseP({320, 130});
+  EXPECT_EQ(Items(), (std::vector<TkxBaseDragResize*>{B}));
   EXPECT_EQ((std::vector<TState>{StateOf(A), StateOf(B), StateOf(C)}), Start);
 }
 

@@ -4,7 +4,7 @@
 #               find_package and through pkg-config;
 #               subproject: add the source tree with add_subdirectory;
 #               example: install BUILD_DIR into a fresh prefix and build the example
-#               host (examples/host) on its own against it
+#               host and designer (examples/) each on its own against it
 #   WORK_DIR    scratch folder, emptied first
 #   BUILD_DIR   this build (package) / SOURCE_DIR the source tree (both modes)
 #   CONFIG, GENERATOR, CXX, CXX_FLAGS, LINKER_FLAGS   as the build was configured
@@ -85,11 +85,15 @@ set(prefix ${WORK_DIR}/prefix)
 run("install into ${prefix}" ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix} --config ${CONFIG})
 
 if(MODE STREQUAL "example")
-  # The example host as a program of its own: its own project, DragResize found in the
-  # prefix. It opens a real window, so it is only built here; tests/e2e runs it.
+  # The example host and the designer as programs of their own: their own projects,
+  # DragResize found in the prefix. They open real windows, so they are only built
+  # here; tests/e2e runs them.
   configure_and_build_project(examples/host ${WORK_DIR}/host -DCMAKE_PREFIX_PATH=${prefix})
   find_program_in(${WORK_DIR}/host DragResizeHost host_program)
   message(STATUS "built ${host_program}")
+  configure_and_build_project(examples/designer ${WORK_DIR}/designer -DCMAKE_PREFIX_PATH=${prefix})
+  find_program_in(${WORK_DIR}/designer DragResizeDesigner designer_program)
+  message(STATUS "built ${designer_program}")
   return()
 endif()
 

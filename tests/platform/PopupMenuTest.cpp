@@ -2,6 +2,7 @@
 // or a press elsewhere, and the layer's context-menu routing.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -198,6 +199,34 @@ TEST_F(PopupMenuTest, AClosingPressWhoseReleaseNeverCameEatsNothingLater) {
   Release(50, 30);
   EXPECT_EQ(Fired, std::vector<std::string>{"button"});
   EXPECT_EQ(Form->CaptureControl(), nullptr);
+}
+
+// Nor does it once the form it went to is gone: a later form, under the next backend,
+// gets that form's window id, and a press no menu saw (no menu was open) may be held
+// there when a menu opens.
+TEST_F(PopupMenuTest, AClosingPressWhoseFormIsGoneEatsNothingUnderTheNextBackend) {
+  Open();
+  Press(50, 30);  // closes the menu; its release never comes
+  delete Form;
+  Form = nullptr;
+  auto B = std::make_unique<HeadlessBackend>(TSize{1920, 1080});
+  Backend_ = B.get();
+  Application->SetBackend(std::move(B));
+  MakeForm(400, 300, 100, 50);
+  auto* Again = new TButton(Form);
+  Again->SetParent(Form);
+  Again->SetBounds(20, 20, 75, 25);
+  Again->SetOnClick([this](TObject*) { Fired.push_back("again"); });
+  auto* Other = new TPopupMenu(Form);
+  Other->Add("Item");
+  Fired.clear();
+  Press(50, 30);
+  Other->Popup(500, 400);  // opened by code while the button is held
+  Paint();
+  Release(50, 30);
+  EXPECT_EQ(Fired, std::vector<std::string>{"again"});
+  EXPECT_EQ(Form->CaptureControl(), nullptr);
+  EXPECT_EQ(HB().CaptureWindow(), kNoWindow);
 }
 
 TEST_F(PopupMenuTest, TheOpenMenuHasTheKeyboard) {

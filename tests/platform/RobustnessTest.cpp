@@ -319,6 +319,34 @@ INSTANTIATE_TEST_SUITE_P(
                                }}),
     [](const ::testing::TestParamInfo<LossCase>& I) { return std::string(I.param.Name); });
 
+// The loss ends the press as a release, whose handler may free the form: whatever
+// took the mouse away touches nothing of the form after that (AddressSanitizer checks).
+class FreedByTheLostRelease : public LosingTheMouse, public ::testing::WithParamInterface<LossCase> {};
+
+TEST_P(FreedByTheLostRelease, NothingTouchesTheFormAfterwards) {
+  const WindowId W = Win();
+  P->SetOnMouseUp([this](TObject*, TMouseButton, TShiftState, int32_t, int32_t) {
+    delete Form;
+    Form = nullptr;
+  });
+  HoldAndMove();
+  GetParam().Lose(*this);
+  Application->ProcessMessages();
+  EXPECT_EQ(Form, nullptr);
+  EXPECT_FALSE(HB().WindowExists(W));
+  EXPECT_EQ(HB().CaptureWindow(), kNoWindow);
+  EXPECT_TRUE(Exceptions.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, FreedByTheLostRelease,
+    ::testing::Values(LossCase{"Hide", [](LosingTheMouse& T) { T.Form->Hide(); }},
+                      LossCase{"VisibleFalse", [](LosingTheMouse& T) { T.Form->SetVisible(false); }},
+                      LossCase{"Close", [](LosingTheMouse& T) { T.Form->Close(); }},
+                      LossCase{"CloseRequest", [](LosingTheMouse& T) { T.HB().Close(T.Win()); }},
+                      LossCase{"FocusLost", [](LosingTheMouse& T) { T.HB().LoseFocus(T.Win()); }}),
+    [](const ::testing::TestParamInfo<LossCase>& I) { return std::string(I.param.Name); });
+
 TEST_F(LosingTheMouse, FocusLostWithNoButtonHeldChangesNothing) {
   Move(20, 20);
   L.clear();
@@ -343,6 +371,41 @@ TEST_F(LosingTheMouse, AFormDestroyedWhileHoldingTheCaptureGivesItBack) {
   Form = nullptr;
   EXPECT_EQ(HB().CaptureWindow(), kNoWindow);
 }
+
+// --- a press queued for a form hidden meanwhile ---
+
+struct HiddenCase {
+  const char* Name;
+  std::function<void(TForm&)> HideIt;
+};
+
+class PressForAHiddenForm : public LosingTheMouse, public ::testing::WithParamInterface<HiddenCase> {};
+
+TEST_P(PressForAHiddenForm, ReachesNoControlAndTakesNoCapture) {
+  // The move before the press hides the form; the press is already queued for it.
+  P->SetOnMouseMove([this](TObject*, TShiftState, int32_t, int32_t) { GetParam().HideIt(*Form); });
+  HB().MouseMove(Win(), {20, 20});
+  HB().MouseDown(Win(), {20, 20});
+  Application->ProcessMessages();
+  P->SetOnMouseMove({});
+  EXPECT_EQ(Buttons(L), Log{});
+  EXPECT_EQ(Form->CaptureControl(), nullptr);
+  EXPECT_EQ(HB().CaptureWindow(), kNoWindow);
+  // Shown again, the form takes presses as before.
+  Form->Show();
+  Release(20, 20);
+  L.clear();
+  Press(30, 30);
+  Release(30, 30);
+  EXPECT_EQ(Buttons(L), (Log{"p.downL(20,20)", "p.upL(20,20)", "p.click"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, PressForAHiddenForm,
+    ::testing::Values(HiddenCase{"Hide", [](TForm& F) { F.Hide(); }},
+                      HiddenCase{"Close", [](TForm& F) { F.Close(); }},
+                      HiddenCase{"VisibleFalse", [](TForm& F) { F.SetVisible(false); }}),
+    [](const ::testing::TestParamInfo<HiddenCase>& I) { return std::string(I.param.Name); });
 
 // --- the confinement that follows a control ---
 

@@ -99,6 +99,9 @@ class ElementTest : public testing_support::HeadlessTest {
   static constexpr TPoint kPanelAt{20, 30};
   static constexpr TPoint kPanelOnScreen{120, 80};
   static constexpr int32_t kPanelW = 600, kPanelH = 400;
+  // The panel's client area on screen, where a drag confines the pointer.
+  static constexpr TRect kPanelScreen{kPanelOnScreen.X, kPanelOnScreen.Y, kPanelOnScreen.X + kPanelW,
+                                      kPanelOnScreen.Y + kPanelH};
 
   void SetUp() override {
     HeadlessTest::SetUp();

@@ -1,6 +1,10 @@
 #include "platform/backends/headless/HeadlessBackend.h"
 
+#ifdef _WIN32
+#include "platform/backends/headless/PngWriter_p.h"
+#else
 #include <cairo.h>
+#endif
 
 #include <algorithm>
 #include <string>
@@ -311,11 +315,16 @@ bool HeadlessBackend::SavePng(WindowId Window, const std::string& Path) const {
   const auto* W = Find(Window);
   if (!W) return false;
   const int32_t Wd = std::max(1, W->Rect.Width()), Ht = std::max(1, W->Rect.Height());
+#ifdef _WIN32
+  // No Cairo on Windows: our own writer, the same pixels in a larger file.
+  return png::Write(Path, W->Pixels.data(), Wd, Ht, size_t(Wd));
+#else
   cairo_surface_t* S = cairo_image_surface_create_for_data(
       reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(W->Pixels.data())), CAIRO_FORMAT_RGB24, Wd, Ht, Wd * 4);
   const bool Ok = cairo_surface_write_to_png(S, Path.c_str()) == CAIRO_STATUS_SUCCESS;
   cairo_surface_destroy(S);
   return Ok;
+#endif
 }
 
 }  // namespace platform

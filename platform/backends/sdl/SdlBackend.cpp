@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -107,10 +108,26 @@ WindowId SdlBackend::CreateWindow(const WindowParams& Params) {
   return Id;
 }
 
+void SdlBackend::Impl::NoteFocusBefore(Window& Popup) {
+  if (Popup.Params.Kind != WindowKind::PopupMenu) return;
+  SDL_Window* Focus = SDL_GetKeyboardFocus();
+  if (Focus && Focus != Popup.Handle) Popup.ReturnFocus = SDL_GetWindowID(Focus);
+}
+
+void SdlBackend::Impl::ReturnFocus(Window& Popup) {
+  const WindowId Back = std::exchange(Popup.ReturnFocus, kNoWindow);
+  const Window* W = Find(Back);
+  if (!W || !(SDL_GetWindowFlags(W->Handle) & SDL_WINDOW_SHOWN)) return;
+  // Only while the keys are still this program's: the popup's, the window's, or lost.
+  SDL_Window* Focus = SDL_GetKeyboardFocus();
+  if (!Focus || Focus == Popup.Handle || Focus == W->Handle) SDL_SetWindowInputFocus(W->Handle);
+}
+
 void SdlBackend::DestroyWindow(WindowId Window) {
   Impl::Window* W = FImpl->Find(Window);
   if (!W) return;
   if (FImpl->ClipWindow == Window) FImpl->ReleaseClip();
+  FImpl->ReturnFocus(*W);
   if (W->Shadow) SDL_FreeSurface(W->Shadow);
   SDL_DestroyWindow(W->Handle);
   FImpl->Windows.erase(Window);
@@ -120,9 +137,11 @@ void SdlBackend::ShowWindow(WindowId Window, bool Show) {
   Impl::Window* W = FImpl->Find(Window);
   if (!W) return;
   if (Show) {
+    if (!(SDL_GetWindowFlags(W->Handle) & SDL_WINDOW_SHOWN)) FImpl->NoteFocusBefore(*W);
     SDL_ShowWindow(W->Handle);
   } else {
     if (FImpl->ClipWindow == Window) FImpl->ReleaseClip();
+    FImpl->ReturnFocus(*W);
     SDL_HideWindow(W->Handle);
   }
 }

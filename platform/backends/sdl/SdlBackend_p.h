@@ -29,6 +29,7 @@ struct SdlBackend::Impl {
     WindowParams Params;
     SDL_Surface* Surface = nullptr;  // the window surface last handed out
     SDL_Surface* Shadow = nullptr;   // XRGB8888 pixels when the window surface has another format
+    WindowId ReturnFocus = kNoWindow;  // a popup's: the window that had the keys before it showed
   };
 
   std::map<WindowId, Window> Windows;
@@ -82,6 +83,11 @@ struct SdlBackend::Impl {
     auto It = Windows.find(Id);
     return It == Windows.end() ? nullptr : &It->second;
   }
+
+  // A popup menu hands the keyboard back, as it goes, to the window that had it when the
+  // popup showed: with no window manager to choose, X would leave it with no window.
+  void NoteFocusBefore(Window& Popup);
+  void ReturnFocus(Window& Popup);
 
   void ReleaseClip() {
     if (Window* W = Find(ClipWindow)) SDL_SetWindowMouseRect(W->Handle, nullptr);

@@ -314,6 +314,37 @@ TEST_P(SdlBackendTest, DestroyedWindowIsForgotten) {
   EXPECT_FALSE(Translate(ButtonEvent(SDL_MOUSEBUTTONDOWN, W, SDL_BUTTON_LEFT, 1, 1, 1)));
 }
 
+// With no window manager, X leaves the keys with no window once a popup that took them
+// goes: the backend gives them back to the window that had them.
+TEST_P(SdlBackendTest, APopupMenuGivesTheKeysBackAsItCloses) {
+  if (std::string(GetParam()) != "x11") GTEST_SKIP() << "X11's focus only";
+  auto FocusIs = [&](WindowId Id) {
+    for (int I = 0; I < 50; ++I) {
+      Drain();
+      SDL_Window* F = SDL_GetKeyboardFocus();
+      if (F && SDL_GetWindowID(F) == Id) return true;
+      SDL_Delay(20);
+    }
+    return false;
+  };
+  ASSERT_TRUE(FocusIs(W));
+  for (bool Destroy : {false, true}) {
+    WindowParams P;
+    P.Kind = WindowKind::PopupMenu;
+    P.ClientScreenRect = Bounds(60, 60, 80, 60);
+    const WindowId Popup = B->CreateWindow(P);
+    B->ShowWindow(Popup, true);
+    Drain();
+    SDL_Delay(50);
+    if (Destroy)
+      B->DestroyWindow(Popup);
+    else
+      B->ShowWindow(Popup, false);
+    EXPECT_TRUE(FocusIs(W)) << (Destroy ? "destroyed" : "hidden");
+    if (!Destroy) B->DestroyWindow(Popup);
+  }
+}
+
 // A form painted through the layer lands in the window surface as Cairo's RGB24.
 TEST_P(SdlBackendTest, FormPaintsIntoTheWindowSurface) {
   B.reset();

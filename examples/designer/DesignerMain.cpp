@@ -1,0 +1,37 @@
+// The designer: DragResizeDesigner [file]. Edits the drawing in file ("drawing.json" by
+// default) in a real window; prints one line per event on standard output (see
+// DesignerWindow.h).
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "DesignerWindow.h"
+#include "platform/Forms.h"
+#include "platform/backends/sdl/SdlBackend.h"
+
+using platform::Application;
+
+int main(int argc, char** argv) {
+  if (argc > 2 || (argc == 2 && argv[1][0] == '-')) {
+    std::fprintf(stderr, "usage: DragResizeDesigner [file]\n");
+    return 2;
+  }
+  try {
+    Application->SetBackend(std::make_unique<platform::SdlBackend>());
+  } catch (const std::exception& E) {
+    std::fprintf(stderr, "DragResizeDesigner: %s\n", E.what());
+    return 1;
+  }
+  Application->Initialize();
+  Application->SetMainFormOnTaskBar(true);
+  TDesignerWindow* Window = nullptr;
+  Application->CreateForm(Window);
+  Window->SetLog([](const std::string& Line) {
+    std::printf("%s\n", Line.c_str());
+    std::fflush(stdout);
+  });
+  Window->Start(argc == 2 ? argv[1] : "drawing.json");
+  Application->Run();
+  return 0;
+}
