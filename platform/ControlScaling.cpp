@@ -11,7 +11,8 @@ namespace {
 
 bool ScaleApplies(int32_t M, int32_t D) { return M != D && M > 0 && D > 0; }
 
-// MulDiv over 64 bits, for an edge (Left + Width) that may not fit 32.
+// MulDiv over 64 bits, for an edge (Left + Width) that may not fit 32. |A| < 2^32 and
+// M, D < 2^31 keep every step within 64 bits.
 int64_t MulDiv64(int64_t A, int32_t M, int32_t D) { return (A * M + (A >= 0 ? D / 2 : -(D / 2))) / D; }
 
 }  // namespace
@@ -31,9 +32,11 @@ void TControl::ChangeScale(int32_t M, int32_t D) {
     SetBounds(FLeft, FTop, MulDiv(FWidth, M, D), MulDiv(FHeight, M, D));
     return;
   }
-  const int32_t L = MulDiv(FLeft, M, D), T = MulDiv(FTop, M, D);
+  // The extents come from the exact edges, so that a left or top that saturates does
+  // not turn the size with it.
+  const int64_t L = MulDiv64(FLeft, M, D), T = MulDiv64(FTop, M, D);
   const int64_t R = MulDiv64(int64_t{FLeft} + FWidth, M, D), B = MulDiv64(int64_t{FTop} + FHeight, M, D);
-  SetBounds(L, T, Clamp32(R - L), Clamp32(B - T));
+  SetBounds(Clamp32(L), Clamp32(T), Clamp32(R - L), Clamp32(B - T));
 }
 
 void TWinControl::ChangeScale(int32_t M, int32_t D) {

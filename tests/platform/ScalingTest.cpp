@@ -239,6 +239,27 @@ TEST_F(ScalingTest, ScaledTurnedOnAfterTheFirstShowScalesAtOnce) {
   EXPECT_EQ(Text(HB().ClientScreenRect(B.Form->Window())), Text(Bounds(kFormAt.X, kFormAt.Y, 800, 600)));
 }
 
+TEST_F(ScalingTest, ExtremeBoundsAndRatiosSaturate) {
+  constexpr int32_t kMax = INT32_MAX, kMin = INT32_MIN;
+  const struct {
+    int32_t M, D;
+    TRect Before, After;
+  } Cases[] = {
+      {kMax, 1, Bounds(kMax, kMax, kMax, kMax), Bounds(kMax, kMax, kMax, kMax)},
+      {kMax, 1, Bounds(kMin, kMin, 1, 1), Bounds(kMin, kMin, kMax, kMax)},
+      {kMax, 1, Bounds(-1, 1, 2, -2), Bounds(-kMax, kMax, kMax, kMin)},
+      {1, kMax, Bounds(kMin, kMax, kMax, kMin), Bounds(-1, 1, 1, -1)},
+  };
+  TForm* F = MakeForm();
+  for (const auto& C : Cases) {
+    auto* Shape = new TShape(F);
+    Shape->SetParent(F);
+    Shape->SetBoundsRect(C.Before);
+    Shape->ChangeScale(C.M, C.D);
+    EXPECT_EQ(Text(Shape->BoundsRect()), Text(C.After)) << Text(C.Before) << " by " << C.M << " / " << C.D;
+  }
+}
+
 // A form made by CreateForm from a resource designed at 120 pixels an inch.
 class TScaledResourceForm : public TForm {
  public:
