@@ -51,6 +51,9 @@ class TkxBaseRubberBand : public platform::TShape {
   const char* ClassName() const override { return "TkxBaseRubberBand"; }
 
   void WndProc(platform::TMessage& Message) override;
+  // Laid out by whatever it belongs to, which scales itself: scaled by the parent too,
+  // it would be scaled twice.
+  void ChangeScale(int32_t, int32_t) override {}
 
  protected:
   void VisibleChanging() override;
@@ -68,6 +71,8 @@ class TkxBaseGrabHandle : public platform::TShape {
   const char* ClassName() const override { return "TkxBaseGrabHandle"; }
 
   void WndProc(platform::TMessage& Message) override;
+  // Sized and placed by its element (GrabHandleSize), which scales itself.
+  void ChangeScale(int32_t, int32_t) override {}
   void MouseDown(platform::TMouseButton Button, platform::TShiftState Shift, int32_t X, int32_t Y) override;
   void MouseMove(platform::TShiftState Shift, int32_t X, int32_t Y) override;
   void MouseUp(platform::TMouseButton Button, platform::TShiftState Shift, int32_t X, int32_t Y) override;

@@ -3,9 +3,11 @@
 // kxBaseDragResizeBounds.cpp, the pure geometry in kxGrabGeometry.cpp.
 #include "components/kxBaseDragResize_p.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 #include "platform/Forms.h"
+#include "platform/Geometry.h"
 #include "platform/Windows.h"
 
 namespace components {
@@ -85,6 +87,14 @@ void TkxBaseDragResize::SetGrabHandleSize(int32_t V) {
       H->SetWidth(V);
       H->SetHeight(V);
     }
+}
+
+void TkxBaseDragResize::ChangeScale(int32_t M, int32_t D) {
+  if (M == D || M <= 0 || D <= 0) return;
+  // The size first: the bounds' layout pass places the handles by it.
+  SetGrabHandleSize(std::max(1, MulDiv(FGrabHandleSize, M, D)));
+  TGraphicControl::ChangeScale(M, D);
+  UpdateGrabHandles();
 }
 
 void TkxBaseDragResize::SetGrabCornerOnly(bool V) {

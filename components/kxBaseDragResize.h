@@ -77,6 +77,9 @@ class TkxBaseDragResize : public platform::TGraphicControl, public TAdornmentOwn
   // Keeps the adornments in step with the bounds; with a parent and outside a mouse
   // operation, a width or height of 0 or less becomes 1.
   void SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight) override;
+  // Scales GrabHandleSize (at least 1; the handles made already take it) and the
+  // bounds, and lays the handles out again.
+  void ChangeScale(int32_t M, int32_t D) override;
   // Computes the draw frame (element coordinates plus the offsets), mirrored as the
   // element has been turned inside out while InverseDisp is on. Draws nothing; with
   // both targets null it returns at once and the frame keeps its last values.

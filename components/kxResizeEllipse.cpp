@@ -1,5 +1,8 @@
 #include "components/kxResizeEllipse.h"
 
+#include <algorithm>
+
+#include "platform/Geometry.h"
 #include "platform/Graphics.h"
 
 namespace components {
@@ -17,6 +20,13 @@ TkxResizeEllipse::TkxResizeEllipse(TComponent* AOwner) : TkxBaseDragResize(AOwne
 }
 
 TkxResizeEllipse::~TkxResizeEllipse() = default;
+
+void TkxResizeEllipse::ChangeScale(int32_t M, int32_t D) {
+  if (M == D || M <= 0 || D <= 0) return;
+  FPenWidth = std::max(1, MulDiv(FPenWidth, M, D));
+  TkxBaseDragResize::ChangeScale(M, D);
+  Invalidate();
+}
 
 void TkxResizeEllipse::DrawRoutine(TCanvas* ACanvas, TGPBitmap* AGPBitmap, int32_t AOffsetX, int32_t AOffsetY) {
   TkxBaseDragResize::DrawRoutine(ACanvas, AGPBitmap, AOffsetX, AOffsetY);

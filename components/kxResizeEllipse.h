@@ -2,8 +2,8 @@
 // draw frame, mirrored when the frame is.
 //
 // The pen is blue and 8 pixels wide, and the outline lies half a pen width inside the
-// frame. No property changes them. Selection, moving, resizing and the modes all come
-// from TkxBaseDragResize.
+// frame. No property changes them; only a Scaled form scales the width (ChangeScale).
+// Selection, moving, resizing and the modes all come from TkxBaseDragResize.
 #pragma once
 
 #include <cstdint>
@@ -21,9 +21,12 @@ class TkxResizeEllipse : public TkxBaseDragResize {
   // An outline only, half a pen width inside the frame on every side; the inside is
   // never painted. With a null canvas nothing is drawn.
   void DrawRoutine(platform::TCanvas* ACanvas, TGPBitmap* AGPBitmap, int32_t AOffsetX, int32_t AOffsetY) override;
+  // Scales the pen width too (a pen stays at least one pixel wide).
+  void ChangeScale(int32_t M, int32_t D) override;
+  int32_t PenWidth() const { return FPenWidth; }
 
  private:
-  // Fixed at construction; no property exposes them.
+  // Fixed at construction; no property sets them.
   platform::TColor FPenColor = 0;
   int32_t FPenWidth = 0;
   platform::TColor FBrushColor = 0;  // read by no drawing step

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/Geometry.h"
 #include "platform/Graphics.h"
 
 namespace components {
@@ -28,6 +29,15 @@ void TkxResizeRectangle::SetBrushColor(TColor V) { Store(*this, FBrushColor, V);
 void TkxResizeRectangle::SetFilled(bool V) { Store(*this, FFilled, V); }
 void TkxResizeRectangle::SetRounded(bool V) { Store(*this, FRounded, V); }
 void TkxResizeRectangle::SetCornerSize(int32_t V) { Store(*this, FCornerSize, std::max(0, V)); }
+
+void TkxResizeRectangle::ChangeScale(int32_t M, int32_t D) {
+  if (M == D || M <= 0 || D <= 0) return;
+  // A width of 0 (no outline) stays 0; any other stays at least a pixel.
+  auto Scale = [M, D](int32_t V) { return V > 0 ? std::max(1, MulDiv(V, M, D)) : V; };
+  SetPenWidth(Scale(FPenWidth));
+  SetCornerSize(Scale(FCornerSize));
+  TkxBaseDragResize::ChangeScale(M, D);
+}
 
 void TkxResizeRectangle::DrawRoutine(TCanvas* ACanvas, TGPBitmap* AGPBitmap, int32_t AOffsetX, int32_t AOffsetY) {
   TkxBaseDragResize::DrawRoutine(ACanvas, AGPBitmap, AOffsetX, AOffsetY);

@@ -20,6 +20,8 @@ class TkxResizeRectangle : public TkxBaseDragResize {
   const char* ClassName() const override { return "TkxResizeRectangle"; }
 
   void DrawRoutine(platform::TCanvas* ACanvas, TGPBitmap* AGPBitmap, int32_t AOffsetX, int32_t AOffsetY) override;
+  // Scales PenWidth and CornerSize too (either stays above 0 when it was).
+  void ChangeScale(int32_t M, int32_t D) override;
 
   platform::TColor PenColor() const { return FPenColor; }
   void SetPenColor(platform::TColor V);

@@ -24,6 +24,8 @@ class TkxSelectionSurface : public platform::TGraphicControl {
   void MouseMove(platform::TShiftState Shift, int32_t X, int32_t Y) override;
   void MouseUp(platform::TMouseButton Button, platform::TShiftState Shift, int32_t X, int32_t Y) override;
   bool WantsKeys() const override { return true; }
+  // Covers the parent at any scale: a Scaled form leaves it as it is.
+  void ChangeScale(int32_t, int32_t) override {}
 
  private:
   TkxSelection* FSelection;
@@ -36,6 +38,8 @@ class TkxGroupHandle : public platform::TShape {
  public:
   TkxGroupHandle(TkxSelection* Selection, int32_t Index);
   const char* ClassName() const override { return "TkxGroupHandle"; }
+  // Placed by the selection's layout; a Scaled form leaves it to that.
+  void ChangeScale(int32_t, int32_t) override {}
   void MouseDown(platform::TMouseButton Button, platform::TShiftState Shift, int32_t X, int32_t Y) override;
   void MouseMove(platform::TShiftState Shift, int32_t X, int32_t Y) override;
   void MouseUp(platform::TMouseButton Button, platform::TShiftState Shift, int32_t X, int32_t Y) override;

@@ -94,6 +94,9 @@ class Backend {
   virtual TSize ScreenSize() const = 0;
   // The usable desktop (the screen less panels and docks), screen coordinates.
   virtual TRect WorkArea() const { TSize S = ScreenSize(); return TRect{0, 0, S.cx, S.cy}; }
+  // The display's resolution in pixels per inch (96 is 100 %), as Screen reports it;
+  // only forms that ask for it (TCustomForm::Scaled) scale to it.
+  virtual int32_t PixelsPerInch() const { return 96; }
 
   // Waits up to TimeoutMs (-1: without limit, 0: not at all) for the next event.
   // Returns false when none came.

@@ -148,6 +148,12 @@ class TControl : public TComponent {
   bool HasConstraints() const;
   TRect BoundsRect() const { return Bounds(FLeft, FTop, FWidth, FHeight); }
   void SetBoundsRect(const TRect& R) { SetBounds(R.Left, R.Top, R.Width(), R.Height()); }
+  // Scales the control by M / D (a screen's pixels per inch over a form's design
+  // resolution): its size limits, then its bounds. Each edge scales by MulDiv, so that
+  // controls that touch keep touching; a control with no parent (a form on the screen)
+  // keeps its place and scales its size. Nothing calls it but a Scaled form
+  // (CustomForm.h) and code that asks; M equal to D, or either below 1, does nothing.
+  virtual void ChangeScale(int32_t M, int32_t D);
 
   // (0, 0, Width, Height) for a plain control; windowed controls may inset it.
   virtual TRect GetClientRect() const;
@@ -371,6 +377,10 @@ class TWinControl : public TControl, private TGraphicsObserver {
 
   // Lays out aligned children (alTop, alBottom, alLeft, alRight, alClient).
   void Realign();
+  // Scales the children, then the control itself, then its font's Height when the font
+  // is its own (not ParentFont; a control with no parent gets one of its own, scaled
+  // from the one in force), and lays the aligned children out once at the end.
+  void ChangeScale(int32_t M, int32_t D) override;
   void WndProc(TMessage& Message) override;
   void SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight) override;
 

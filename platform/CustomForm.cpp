@@ -5,6 +5,7 @@
 #include "platform/Geometry.h"
 #include "platform/InputRouter.h"
 #include "platform/Painter.h"
+#include "platform/Screen.h"
 #include "platform/Windows.h"
 
 namespace platform {
@@ -142,7 +143,30 @@ void TCustomForm::PlaceOnScreen() {
   }
 }
 
+void TCustomForm::SetScaled(bool V) {
+  FScaled = V;
+  if (FScaleReady) ScaleToScreen();
+}
+
+void TCustomForm::ScaleToScreen() {
+  FScaleReady = true;
+  if (!FScaled || FScaleDone) return;
+  FScaleDone = true;
+  const int32_t ScreenPpi = Screen->PixelsPerInch();
+  if (FPixelsPerInch > 0 && ScreenPpi != FPixelsPerInch) ChangeScale(ScreenPpi, FPixelsPerInch);
+  FPixelsPerInch = ScreenPpi;
+}
+
+void TCustomForm::ChangeScale(int32_t M, int32_t D) {
+  if (M == D || M <= 0 || D <= 0) return;
+  TScrollingWinControl::ChangeScale(M, D);
+  FTextHeight = MulDiv(FTextHeight, M, D);
+  FPixelsPerInch = MulDiv(FPixelsPerInch, M, D);
+}
+
 void TCustomForm::Show() {
+  // Before the window exists, so that it is made at the scaled size.
+  ScaleToScreen();
   Handle();
   PlaceOnScreen();
   if (!Visible()) SetVisible(true);
@@ -181,7 +205,11 @@ void TCustomForm::CaptionChanged() {
   if (FWindow != kNoWindow) WindowSystem().GetBackend().SetWindowTitle(FWindow, Caption());
 }
 
-void TCustomForm::AfterConstruction() { DoCreate(); }
+void TCustomForm::AfterConstruction() {
+  // The resource is read: the form is whole and OnCreate sees it scaled.
+  ScaleToScreen();
+  DoCreate();
+}
 
 void TCustomForm::BeforeDestruction() {
   if (FOnDestroy) Guarded(this, [this] { FOnDestroy(this); });

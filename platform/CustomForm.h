@@ -79,10 +79,19 @@ class TCustomForm : public TScrollingWinControl, public TControlHost, public TTo
   void SetBorderStyle(TFormBorderStyle V) { FBorderStyle = V; }
   TPosition Position() const { return FPosition; }
   void SetPosition(TPosition V) { FPosition = V; }
+  // HiDPI, off by default. A Scaled form whose PixelsPerInch (the resolution it was
+  // designed at, 96 unless its resource says otherwise) differs from
+  // Screen->PixelsPerInch() scales itself by the ratio of the two (ChangeScale) once:
+  // after its resource is read and before OnCreate, or at its first Show for a form not
+  // made by CreateForm, or when Scaled is turned on after that. It then takes the
+  // screen's figure as its PixelsPerInch.
   bool Scaled() const { return FScaled; }
-  void SetScaled(bool V) { FScaled = V; }
+  void SetScaled(bool V);
   int32_t PixelsPerInch() const { return FPixelsPerInch; }
   void SetPixelsPerInch(int32_t V) { FPixelsPerInch = V; }
+  // Scales the children, the font and the client size (the form keeps its place on the
+  // screen), TextHeight, and PixelsPerInch by M / D.
+  void ChangeScale(int32_t M, int32_t D) override;
   int32_t TextHeight() const { return FTextHeight; }
   void SetTextHeight(int32_t V) { FTextHeight = V; }
   bool OldCreateOrder() const { return FOldCreateOrder; }
@@ -177,6 +186,8 @@ class TCustomForm : public TScrollingWinControl, public TControlHost, public TTo
  private:
   friend class TApplication;
   void PlaceOnScreen();
+  // The point from which Scaled takes effect; scales the form if it is due.
+  void ScaleToScreen();
   void SetBoundsFromWindow(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight);
   // The backend went away: drop the window without asking it to destroy anything.
   void ForgetWindow() override;
@@ -193,7 +204,9 @@ class TCustomForm : public TScrollingWinControl, public TControlHost, public TTo
   TBorderIcons FBorderIcons = BorderIconBit(biSystemMenu) | BorderIconBit(biMinimize) | BorderIconBit(biMaximize);
   TFormBorderStyle FBorderStyle = TFormBorderStyle::bsSizeable;
   TPosition FPosition = poDefaultPosOnly;
-  bool FScaled = true;
+  bool FScaled = false;
+  bool FScaleReady = false;  // created or shown: Scaled acts at once from now on
+  bool FScaleDone = false;   // scaled to the screen already; never twice
   bool FOldCreateOrder = false;
   bool FShowing = false;
   bool FPlaced = false;

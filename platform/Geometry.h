@@ -1,5 +1,5 @@
-// Small geometry helpers the layer shares: wide values brought back to 32 bits, and the
-// area a control of any size occupies.
+// Small geometry helpers the layer shares: wide values brought back to 32 bits, the
+// Win32 MulDiv, and the area a control of any size occupies.
 #pragma once
 
 #include <algorithm>
@@ -12,6 +12,13 @@ namespace platform {
 // A value computed wide, saturated to the 32-bit range.
 inline constexpr int32_t Clamp32(int64_t V) {
   return static_cast<int32_t>(std::clamp<int64_t>(V, INT32_MIN, INT32_MAX));
+}
+
+// The Win32 MulDiv: A * B / C rounded half away from zero, computed in 64 bits and
+// saturated to the 32-bit range. C must not be 0.
+inline constexpr int32_t MulDiv(int32_t A, int32_t B, int32_t C) {
+  const int64_t P = static_cast<int64_t>(A) * B;
+  return Clamp32((P >= 0 ? P + C / 2 : P - C / 2) / C);
 }
 
 // The area a control occupies for painting and hit testing: its bounds normalised (a

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/Geometry.h"
 #include "platform/graphics/CairoRaster_p.h"
 #include "platform/graphics/EllipseMasks_p.h"
 #include "platform/graphics/Raster_p.h"
@@ -22,13 +23,6 @@ namespace platform {
 using namespace graphics;
 
 namespace {
-
-// The Win32 MulDiv: A * B / C rounded half away from zero, in 64 bits.
-int32_t MulDiv(int32_t A, int32_t B, int32_t C) {
-  const int64_t P = static_cast<int64_t>(A) * B;
-  const int64_t Q = (P >= 0 ? P + C / 2 : P - C / 2) / C;
-  return static_cast<int32_t>(std::clamp<int64_t>(Q, INT32_MIN, INT32_MAX));
-}
 
 Pattern PatternOf(TPenStyle S) {
   switch (S) {

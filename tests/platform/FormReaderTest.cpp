@@ -124,7 +124,7 @@ TEST_F(FormReaderTest, FormPropertiesOfEveryKindAreApplied) {
   auto* F = NewForm();
   ReadFormResource(F, PlainText(R"("Left": 469, "Top": 190, "BorderIcons": ["biSystemMenu", "biHelp"],
       "Color": "clBtnFace", "DoubleBuffered": true, "OldCreateOrder": true, "Position": "poMainFormCenter",
-      "Scaled": false, "PixelsPerInch": 120, "TextHeight": 12, "BorderStyle": "bsSingle",
+      "Scaled": true, "PixelsPerInch": 120, "TextHeight": 12, "BorderStyle": "bsSingle",
       "Font": {"Charset": "SHIFTJIS_CHARSET", "Color": 255, "Height": -12, "Name": "ＭＳ Ｐゴシック",
                "Style": ["fsBold", "fsItalic"]})"));
   EXPECT_EQ(F->Left(), 469);
@@ -134,7 +134,7 @@ TEST_F(FormReaderTest, FormPropertiesOfEveryKindAreApplied) {
   EXPECT_TRUE(F->DoubleBuffered());
   EXPECT_TRUE(F->OldCreateOrder());
   EXPECT_EQ(F->Position(), poMainFormCenter);
-  EXPECT_FALSE(F->Scaled());
+  EXPECT_TRUE(F->Scaled());  // read only: the form scales when it is created or shown
   EXPECT_EQ(F->PixelsPerInch(), 120);
   EXPECT_EQ(F->TextHeight(), 12);
   EXPECT_EQ(F->BorderStyle(), TFormBorderStyle::bsSingle);

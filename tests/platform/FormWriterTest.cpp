@@ -171,7 +171,7 @@ TEST_F(FormWriterTest, EveryPropertyComesBack) {
       {"BorderIcons (none)", Resource(R"("BorderIcons": [])")},
       {"BorderStyle", Resource(R"("BorderStyle": "bsToolWindow")")},
       {"Position", Resource(R"("Position": "poMainFormCenter")")},
-      {"Scaled", Resource(R"("Scaled": false)")},
+      {"Scaled", Resource(R"("Scaled": true)")},
       {"OldCreateOrder", Resource(R"("OldCreateOrder": true)")},
       {"PixelsPerInch", Resource(R"("PixelsPerInch": 120)")},
       {"TextHeight", Resource(R"("TextHeight": 12)")},

@@ -22,6 +22,16 @@ inline uint32_t Rgb(TColor C) {
   return (uint32_t{GetRValue(C)} << 16) | (uint32_t{GetGValue(C)} << 8) | GetBValue(C);
 }
 
+// The pixels in which two windows' images differ; -1 when their sizes do.
+inline int64_t DifferingPixels(const HeadlessBackend& HB, WindowId A, WindowId B) {
+  const TRect RA = HB.ClientScreenRect(A), RB = HB.ClientScreenRect(B);
+  if (RA.Width() != RB.Width() || RA.Height() != RB.Height()) return -1;
+  int64_t N = 0;
+  for (int32_t Y = 0; Y < RA.Height(); ++Y)
+    for (int32_t X = 0; X < RA.Width(); ++X) N += HB.Pixel(A, X, Y) != HB.Pixel(B, X, Y);
+  return N;
+}
+
 class HeadlessTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -7,6 +7,7 @@
 //   KeyDown/KeyUp, Close(W), Resize(W, Size), MoveWindow(W, Origin), LoseFocus(W),
 //   LoseCapture(W)  -- queue input; Application->ProcessMessages() delivers it.
 //   SetModifiers(ssCtrl + ssShift) -- modifiers held for the following events.
+//   SetPixelsPerInch(144) -- the display's resolution it reports (96 by default).
 //   ClipRect(), PointerShape(), PointerPos() -- what the layer asked of the pointer.
 //   Image(W), Pixel(W, X, Y), SavePng(W, Path) -- what a window shows.
 #pragma once
@@ -40,6 +41,7 @@ class HeadlessBackend : public Backend {
   void ClipCursor(const TRect* Rect) override;
   void CaptureMouse(WindowId Window, bool Capture) override;
   TSize ScreenSize() const override { return FScreen; }
+  int32_t PixelsPerInch() const override { return FPixelsPerInch; }
   bool WaitEvent(InputEvent& Event, int32_t TimeoutMs) override;
   void Wake() override;
   uint64_t NowMs() const override { return FNow; }
@@ -69,6 +71,8 @@ class HeadlessBackend : public Backend {
   void Inject(const InputEvent& Event);
   size_t PendingInput() const { return FQueue.size(); }
   void AdvanceClock(uint64_t Ms) { FNow += Ms; }
+  // The resolution the backend reports (96 unless set): a HiDPI display for tests.
+  void SetPixelsPerInch(int32_t V) { FPixelsPerInch = V; }
 
   // --- test driver: what the layer did ---
   std::optional<TRect> ClipRect() const { return FClip; }
@@ -117,6 +121,7 @@ class HeadlessBackend : public Backend {
   TShiftState FModifiers;
   uint16_t FButtons = 0;  // ssLeft/ssRight/ssMiddle bits held
   uint64_t FNow = 0;
+  int32_t FPixelsPerInch = 96;
   int FPresentCount = 0;
   TCursor FCursor = crDefault;
   bool FWoken = false;

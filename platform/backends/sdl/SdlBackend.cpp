@@ -6,6 +6,7 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -251,6 +252,20 @@ TRect SdlBackend::WorkArea() const {
   SDL_Rect B{0, 0, 0, 0};
   if (SDL_GetDisplayUsableBounds(0, &B) != 0) return Backend::WorkArea();
   return Bounds(B.x, B.y, B.w, B.h);
+}
+
+int32_t SdlBackend::PixelsPerInch() const {
+  if (!FImpl->PixelsPerInch) {
+    // The desktop's own setting first: SDL's figure comes from the monitor's reported
+    // size, which often says nothing of the scale the user chose.
+    std::optional<int32_t> V;
+    if (DriverName() == "x11") V = sdl_x11::ResourceDpi();
+    float H = 0;
+    if (!V && SDL_GetDisplayDPI(0, nullptr, &H, nullptr) == 0 && H >= 1 && H <= 9600)
+      V = static_cast<int32_t>(std::lround(H));
+    FImpl->PixelsPerInch = V.value_or(96);
+  }
+  return *FImpl->PixelsPerInch;
 }
 
 }  // namespace platform

@@ -44,6 +44,10 @@ class SdlBackend : public Backend {
   void CaptureMouse(WindowId Window, bool Capture) override;
   TSize ScreenSize() const override;
   TRect WorkArea() const override;
+  // Xft.dpi from the X resources when the X11 driver is in use, else the primary
+  // display's horizontal DPI as SDL reports it, else 96; rounded. Read on the first call
+  // only (nothing asks unless a form is Scaled).
+  int32_t PixelsPerInch() const override;
   bool WaitEvent(InputEvent& Event, int32_t TimeoutMs) override;
   // Thread-safe; many calls before the next wait give one Wake event.
   void Wake() override;

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <map>
+#include <optional>
 
 #include "platform/backends/sdl/SdlBackend.h"
 #include "platform/backends/sdl/SdlX11.h"
@@ -38,6 +39,7 @@ struct SdlBackend::Impl {
   WindowId ClipWindow = kNoWindow;  // the window whose mouse rectangle confines the pointer
   uint16_t Buttons = 0;             // ssLeft/ssRight/ssMiddle bits held
   std::atomic<bool> WakePending{false};
+  std::optional<int32_t> PixelsPerInch;  // read on the first call
 
   // On X11 the backend blocks on the X connection itself, woken through a pipe, and SDL
   // only ever polls. SDL's own blocking wait wakes itself with a message sent over a

@@ -1,5 +1,7 @@
 #include "platform/backends/sdl/SdlX11.h"
 
+#include "platform/backends/sdl/XResources.h"
+
 #include <SDL.h>
 #include <SDL_syswm.h>
 
@@ -89,12 +91,25 @@ bool EventConnection(SDL_Window* Window, void*& Dpy, int& Fd) {
 
 bool EventsQueued(void* Dpy) { return XEventsQueued(static_cast<Display*>(Dpy), QueuedAfterFlush) > 0; }
 
+std::optional<int32_t> ResourceDpi() {
+  // SDL's own connection exists only once a window does; the resources are the
+  // server's, the same over any connection.
+  Display* D = XOpenDisplay(nullptr);
+  if (!D) return std::nullopt;
+  const char* Resources = XResourceManagerString(D);
+  std::optional<int32_t> Dpi;
+  if (Resources) Dpi = XftDpiFromResources(Resources);
+  XCloseDisplay(D);
+  return Dpi;
+}
+
 #else
 
 void SetFrameHints(SDL_Window*, bool, bool, bool, bool) {}
 void SetOwner(SDL_Window*, SDL_Window*) {}
 bool EventConnection(SDL_Window*, void*&, int&) { return false; }
 bool EventsQueued(void*) { return false; }
+std::optional<int32_t> ResourceDpi() { return std::nullopt; }
 
 #endif
 

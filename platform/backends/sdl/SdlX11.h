@@ -3,6 +3,9 @@
 // Every function does nothing for a window that is not an X11 one.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
 struct SDL_Window;
 
 namespace platform::sdl_x11 {
@@ -22,5 +25,9 @@ bool EventConnection(SDL_Window* Window, void*& Display, int& Fd);
 // Flushes the connection, reads what the server has sent, and tells whether events
 // wait in Xlib's queue (then they are SDL's to pump, not the descriptor's to signal).
 bool EventsQueued(void* Display);
+
+// Xft.dpi from the resource database of the X display ($DISPLAY), read over a
+// connection of its own that is closed again; none without the resource or the display.
+std::optional<int32_t> ResourceDpi();
 
 }  // namespace platform::sdl_x11

@@ -286,6 +286,18 @@ TEST_P(SdlBackendTest, PointerCallsTheDriverCannotServeAreHarmless) {
   EXPECT_FALSE(Work.IsEmpty());
 }
 
+// The display's resolution: what SDL or the X resources say, else 96, which is all the
+// display-less drivers can give.
+TEST_P(SdlBackendTest, PixelsPerInchIsWholeAndFallsBackTo96) {
+  const int32_t Ppi = B->PixelsPerInch();
+  if (std::string(GetParam()) != "x11") {
+    EXPECT_EQ(Ppi, 96);
+  }
+  EXPECT_GE(Ppi, 1);
+  EXPECT_LE(Ppi, 9600);
+  EXPECT_EQ(B->PixelsPerInch(), Ppi);
+}
+
 TEST_P(SdlBackendTest, DestroyedWindowIsForgotten) {
   const TRect Clip = Bounds(40, 50, 20, 20);
   B->ClipCursor(&Clip);
