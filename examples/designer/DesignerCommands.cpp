@@ -29,8 +29,10 @@ void TDesignerWindow::BuildMenu() {
                             std::pair{"Align tops", components::kaTops},
                             std::pair{"Align bottoms", components::kaBottoms},
                             std::pair{"Centre horizontally", components::kaHorzCentres},
-                            std::pair{"Centre vertically", components::kaVertCentres}})
-    Command(Caption, 2, [this, A] { FSelection->Align(A); });
+                            std::pair{"Centre vertically", components::kaVertCentres}}) {
+    const TkxAlignment How = A;  // clang before 16 cannot capture a structured binding
+    Command(Caption, 2, [this, How] { FSelection->Align(How); });
+  }
   Command("Distribute horizontally", 3, [this] { FSelection->Distribute(true); });
   Command("Distribute vertically", 3, [this] { FSelection->Distribute(false); });
   Command("Same width", 2, [this] { FSelection->MakeSameSize(true, false); });
