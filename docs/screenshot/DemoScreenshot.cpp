@@ -9,45 +9,11 @@
 #include "platform/FormReader.h"
 #include "platform/Forms.h"
 #include "platform/backends/headless/HeadlessBackend.h"
+#include "Session.h"
 
 using namespace platform;
 
-namespace {
-
-// Input in the form's client coordinates, delivered as a real mouse's would be.
-class Session {
- public:
-  Session(HeadlessBackend& B, WindowId W) : FB(B), FW(W) {}
-  void Click(TPoint P) {
-    Press(P);
-    Release(P);
-  }
-  void Drag(TPoint From, TPoint To) {
-    Press(From);
-    for (int I = 1; I <= 8; ++I)
-      Move({From.X + (To.X - From.X) * I / 8, From.Y + (To.Y - From.Y) * I / 8});
-    Release(To);
-  }
-
- private:
-  void Move(TPoint P) {
-    FB.MouseMove(FW, P);
-    Application->ProcessMessages();
-  }
-  void Press(TPoint P) {
-    FB.MouseMove(FW, P);
-    FB.MouseDown(FW, P);
-    Application->ProcessMessages();
-  }
-  void Release(TPoint P) {
-    FB.MouseUp(FW, P);
-    Application->ProcessMessages();
-  }
-  HeadlessBackend& FB;
-  WindowId FW;
-};
-
-}  // namespace
+using screenshot::Session;
 
 int main(int argc, char** argv) {
   if (argc != 2) {

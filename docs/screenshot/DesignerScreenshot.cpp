@@ -10,46 +10,11 @@
 #include "DesignerWindow.h"
 #include "platform/Forms.h"
 #include "platform/backends/headless/HeadlessBackend.h"
+#include "Session.h"
 
 using namespace platform;
 
-namespace {
-
-// Input in the window's client coordinates, delivered as a real mouse's would be.
-class Session {
- public:
-  Session(HeadlessBackend& B, WindowId W) : FB(B), FW(W) {}
-  void Click(TPoint P) {
-    Press(P);
-    Release(P);
-  }
-  void Press(TPoint P) {
-    FB.MouseMove(FW, P);
-    FB.MouseDown(FW, P);
-    Application->ProcessMessages();
-  }
-  void MoveTo(TPoint From, TPoint To) {
-    for (int I = 1; I <= 8; ++I) {
-      FB.MouseMove(FW, {From.X + (To.X - From.X) * I / 8, From.Y + (To.Y - From.Y) * I / 8});
-      Application->ProcessMessages();
-    }
-  }
-  void Release(TPoint P) {
-    FB.MouseUp(FW, P);
-    Application->ProcessMessages();
-  }
-  void Drag(TPoint From, TPoint To) {
-    Press(From);
-    MoveTo(From, To);
-    Release(To);
-  }
-
- private:
-  HeadlessBackend& FB;
-  WindowId FW;
-};
-
-}  // namespace
+using screenshot::Session;
 
 int main(int argc, char** argv) {
   if (argc != 2) {

@@ -36,13 +36,6 @@ class Operations : public ElementTest {
     X.SetOnOperationEnd([this, &X](TObject*) { Log.push_back(Describe("end", X.Operation(), true)); });
     X.SetOnOperationCancel([this, &X](TObject*) { Log.push_back(Describe("cancel", X.Operation(), true)); });
   }
-  void Key(int32_t K, TShiftState S = {}) {
-    HB().SetModifiers(S);
-    HB().KeyDown(Win(), K);
-    HB().KeyUp(Win(), K);
-    HB().SetModifiers({});
-    Application->ProcessMessages();
-  }
   TkxBaseDragResize* E = nullptr;
   std::vector<std::string> Log;
 };

@@ -41,13 +41,6 @@ class Selection : public ElementTest {
     ReleaseP(P);
     HB().SetModifiers({});
   }
-  void Key(int32_t K, TShiftState S = {}) {
-    HB().SetModifiers(S);
-    HB().KeyDown(Win(), K);
-    HB().KeyUp(Win(), K);
-    HB().SetModifiers({});
-    Application->ProcessMessages();
-  }
   static TState StateOf(const TkxBaseDragResize* E) { return {E->BoundsRect(), E->InverseHolz(), E->InverseVert()}; }
   std::vector<TkxBaseDragResize*> Items() const { return Sel->Items(); }
   TkxBaseDragResize *A = nullptr, *B = nullptr, *C = nullptr;

@@ -30,12 +30,6 @@ class UndoStack : public ElementTest {
     Stack->SetOnChange([this](TObject*) { ++Changes; });
     Paint();
   }
-  void Key(int32_t K, TShiftState S = {}) {
-    HB().SetModifiers(S);
-    HB().KeyDown(Win(), K);
-    HB().SetModifiers({});
-    Application->ProcessMessages();
-  }
 
  public:
   TkxBaseDragResize* A = nullptr;

@@ -36,13 +36,6 @@ class TabOrder : public HeadlessTest {
     Work->SetTabOrder(1);
     Paint();
   }
-  void Key(int32_t K, TShiftState S = {}) {
-    HB().SetModifiers(S);
-    HB().KeyDown(Win(), K);
-    HB().KeyUp(Win(), K);
-    HB().SetModifiers({});
-    Application->ProcessMessages();
-  }
   TPanel* Strip = nullptr;
   TButton* Button = nullptr;
   TPanel* Work = nullptr;

@@ -18,16 +18,6 @@ namespace {
 using namespace platform;
 using namespace testing_support;
 
-// The presses, releases, clicks and moves of a log, without hit tests and hover notices.
-Log Events(const Log& L) {
-  Log Out;
-  for (const auto& S : L)
-    if (S.find(".hit") == std::string::npos && S.find(".enter") == std::string::npos &&
-        S.find(".leave") == std::string::npos)
-      Out.push_back(S);
-  return Out;
-}
-
 // Only presses, releases and clicks.
 Log Buttons(const Log& L) {
   Log Out;

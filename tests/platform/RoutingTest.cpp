@@ -12,16 +12,6 @@ namespace {
 using namespace platform;
 using namespace testing_support;
 
-// The log without hit tests and hover notices.
-Log Events(const Log& L) {
-  Log Out;
-  for (const auto& S : L)
-    if (S.find(".hit") == std::string::npos && S.find(".enter") == std::string::npos &&
-        S.find(".leave") == std::string::npos)
-      Out.push_back(S);
-  return Out;
-}
-
 class RoutingTest : public HeadlessTest {
  protected:
   void SetUp() override {

@@ -81,6 +81,14 @@ class HeadlessTest : public ::testing::Test {
       Move(From.X + (To.X - From.X) * i / Steps, From.Y + (To.Y - From.Y) * i / Steps);
     Release(To.X, To.Y);
   }
+  // A key pressed and released with the modifiers S held, then a round of dispatch.
+  void Key(int32_t K, TShiftState S = {}) {
+    HB().SetModifiers(S);
+    HB().KeyDown(Win(), K);
+    HB().KeyUp(Win(), K);
+    HB().SetModifiers({});
+    Application->ProcessMessages();
+  }
   void Paint() { Application->ProcessMessages(); }
   uint32_t PixelAt(int32_t X, int32_t Y) const { return Backend_->Pixel(Form->Window(), X, Y); }
 

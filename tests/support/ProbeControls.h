@@ -14,6 +14,16 @@ using namespace platform;
 
 using Log = std::vector<std::string>;
 
+// The presses, releases, clicks and moves of a log, without hit tests and hover notices.
+inline Log Events(const Log& L) {
+  Log Out;
+  for (const auto& S : L)
+    if (S.find(".hit") == std::string::npos && S.find(".enter") == std::string::npos &&
+        S.find(".leave") == std::string::npos)
+      Out.push_back(S);
+  return Out;
+}
+
 inline std::string ButtonName(TMouseButton B) {
   return B == mbLeft ? "L" : B == mbRight ? "R" : "M";
 }
