@@ -16,6 +16,7 @@ namespace platform {
 
 namespace graphics {
 class TTextLayout;
+struct RasterState;
 }
 
 class TGraphicsObject;
@@ -127,6 +128,41 @@ const char* FontAliasesConf();
 void SetShapeCache(bool Enabled);
 bool ShapeCache();
 
+// The pixels a window is painted into, as its painter hands them to the controls: an
+// XRGB image (Cairo's RGB24 layout), the Cairo context on it that the controls are given,
+// and the clip of the control being painted. A canvas bound to that context writes
+// boxes and spans straight into the pixels, cut by the clip, and sets the context up
+// (the clip, the translation, the drawing state) only for what Cairo draws: text,
+// rounded corners, wide lines, ellipses too large for the shape cache, and drawing on
+// Handle(). The context itself carries no clip; code that draws on it directly, not
+// through a canvas, clips it first. The UI thread only.
+class TPaintSurface {
+ public:
+  TPaintSurface();
+  ~TPaintSurface();
+  TPaintSurface(const TPaintSurface&) = delete;
+  TPaintSurface& operator=(const TPaintSurface&) = delete;
+
+  // Wraps Width by Height pixels at Data, Stride bytes a row; the pixels stay the
+  // caller's. A null Data or an empty size wraps nothing.
+  void Reset(uint8_t* Data, int32_t Width, int32_t Height, int32_t Stride);
+  // The context to paint with, or null when nothing is wrapped.
+  cairo_t* Context() const;
+  // The clip of canvases bound to the context from now on: Count disjoint rectangles in
+  // device coordinates, inside the image, in bands from the top (each band's
+  // rectangles left to right, as a region lists them).
+  void SetClip(const TRect* Rects, size_t Count);
+  // Tells Cairo of the pixels written past it; before the pixels are read elsewhere.
+  void Flush();
+  // The surface whose context Cr is, or null.
+  static TPaintSurface* Of(cairo_t* Cr);
+
+ private:
+  friend class TCanvas;
+  struct TState;
+  std::unique_ptr<TState> F;
+};
+
 // A drawing surface: a Cairo context bound for the length of one paint, with pen,
 // brush and font that persist between paints.
 //
@@ -163,11 +199,13 @@ class TCanvas {
 
   // Binds the canvas to Cr with the origin of its coordinates at Origin (in Cr's
   // device space) and drawing clipped to Clip (canvas coordinates). The caller keeps
-  // Cr alive until EndPaint.
+  // Cr alive until EndPaint. On the context of a TPaintSurface the surface's clip
+  // applies too, as if it were the context's.
   void BeginPaint(cairo_t* Cr, TPoint Origin, const TRect& Clip);
   void EndPaint();
   bool Painting() const { return FCr != nullptr; }
-  cairo_t* Handle() const { return FCr; }
+  // The bound context, translated and clipped for the canvas.
+  cairo_t* Handle() const;
   // Canvas coordinates of the area drawing may reach.
   TRect ClipRect() const { return FClip; }
 
@@ -201,9 +239,14 @@ class TCanvas {
 
  private:
   graphics::TTextLayout& TextLayout(const std::string& Text);
-  struct TRaster;
   // The bound context's pixels when they can be written directly, else null.
-  TRaster* Raster();
+  graphics::RasterState* Raster();
+  // The bound context, set up for drawing through Cairo.
+  cairo_t* Cairo() const;
+
+  // How the canvas is bound: not at all, to a context set up at once, or to a paint
+  // surface's context, which is set up when Cairo first draws.
+  enum class TBinding : uint8_t { None, Context, Surface, SurfaceSetUp };
 
   cairo_t* FCr = nullptr;
   TPoint FOrigin;
@@ -211,6 +254,7 @@ class TCanvas {
   TRect FLimit;  // FClip cut to what the context can reach: drawing never leaves it
   uint32_t FPaintSerial = 0;  // which paint is bound, for the shared raster state
   TPoint FPenPos;
+  mutable TBinding FBinding = TBinding::None;
   TPen FPen;
   TBrush FBrush;
   std::unique_ptr<TFont> FFont;

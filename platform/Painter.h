@@ -8,7 +8,6 @@
 #include "platform/Controls.h"
 
 typedef struct _cairo_region cairo_region_t;
-typedef struct _cairo_surface cairo_surface_t;
 
 namespace platform {
 
@@ -32,15 +31,18 @@ class TPainter {
   void BufferChanged();
 
  private:
-  void PaintWinControl(TWinControl* W, cairo_t* Cr, TPoint Origin, const TRect& Clip,
-                       cairo_region_t* Region);
+  void PaintWinControl(TWinControl* W, TPoint Origin, const TRect& Clip);
+  // Hands the surface the rectangles of the region being painted inside Area (device
+  // coordinates); false when there are none.
+  bool ClipTo(const TRect& Area);
 
   TControlHost& FHost;
   TWinControl& FRoot;
   cairo_region_t* FDirty;
   cairo_region_t* FSpare;       // the region being painted; swapped with FDirty each paint
-  std::vector<TRect> FRects;    // kept between paints so painting allocates nothing
-  cairo_surface_t* FSurface = nullptr;
+  std::vector<TRect> FRects;    // its rectangles; kept between paints so painting allocates nothing
+  std::vector<TRect> FClip;     // those of them inside the control being painted
+  TPaintSurface FSurface;
   PixelBuffer FBuffer;
   bool FPainting = false;
 };
