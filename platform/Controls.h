@@ -287,6 +287,9 @@ class TWinControl : public TControl, private TGraphicsObserver {
     int32_t Left, Top, Right, Bottom;
   };
   const std::vector<TChildBox>& GraphicBoxes() const { return FBoxes; }
+  // The first windowless child from From on whose box meets Area (client coordinates),
+  // or GraphicControls().size(). Many children are looked up through a grid.
+  size_t NextGraphicIn(size_t From, const TChildBox& Area) const;
   const std::vector<TWinControl*>& WinControls() const { return FWinControls; }
 
   // The window, created on first read after the windows of the parents.
@@ -349,8 +352,15 @@ class TWinControl : public TControl, private TGraphicsObserver {
   // Gives the windowless children from From on their index again.
   void Renumber(size_t From, size_t To);
 
+  // The children whose boxes may meet Area, ascending, or null: look at them all.
+  const std::vector<uint32_t>* CandidatesFor(const TChildBox& Area) const;
+
   std::vector<TControl*> FControls;
   std::vector<TChildBox> FBoxes;
+  // The grid over the boxes and its last answer, made when many children are looked up.
+  struct TLookup;
+  mutable std::unique_ptr<TLookup> FLookup;
+  uint32_t FBoxSerial = 0;  // counts changes of the boxes and of their order
   std::vector<TWinControl*> FWinControls;
   std::unique_ptr<TFont> FFont;
   std::unique_ptr<TCanvas> FCanvas;

@@ -116,6 +116,14 @@ bool ShapeCache() { return Masks().Enabled; }
 // ---------------------------------------------------------------------------------
 // TPaintSurface
 
+namespace {
+const cairo_user_data_key_t kSurfaceKey{};
+// The surface whose context was last looked up: canvases bound one after the other to
+// the painter's context find it without asking Cairo.
+cairo_t* LastContext = nullptr;
+TPaintSurface* LastSurface = nullptr;
+}  // namespace
+
 struct TPaintSurface::TState {
   cairo_surface_t* Surface = nullptr;
   cairo_t* Cr = nullptr;
@@ -126,9 +134,17 @@ struct TPaintSurface::TState {
   int Open = 0;          // canvases whose Cairo set-up is in force on the context
   bool Written = false;  // pixels written past Cairo since it last heard of it
   bool CairoDrew = false;
-  RasterState Raster;    // for the canvas binding it was last worked out for
+  uint64_t ClipSerial = 1;  // counts the clips set
+  // The pixels as the last canvas bound here writes them, and for which clip, origin
+  // and limit they were worked out (canvases painted one after the other with the same
+  // three share them).
+  RasterState Raster;
+  uint64_t RasterClip = 0;
+  TPoint RasterOrigin;
+  TRect RasterLimit;
 
   void Release() {
+    if (Cr == LastContext) LastContext = nullptr, LastSurface = nullptr;
     if (Cr) cairo_destroy(Cr);
     if (Surface) cairo_surface_destroy(Surface);
     Cr = nullptr;
@@ -148,10 +164,6 @@ struct TPaintSurface::TState {
   }
 };
 
-namespace {
-const cairo_user_data_key_t kSurfaceKey{};
-}
-
 TPaintSurface::TPaintSurface() : F(std::make_unique<TState>()) {}
 
 TPaintSurface::~TPaintSurface() { F->Release(); }
@@ -163,6 +175,8 @@ void TPaintSurface::Reset(uint8_t* Data, int32_t Width, int32_t Height, int32_t 
   F->Clip.clear();
   F->ClipBounds = Box{0, 0, 0, 0};
   F->Raster = RasterState{};
+  F->RasterClip = 0;
+  ++F->ClipSerial;
   F->Written = F->CairoDrew = false;
   if (!Data || Width <= 0 || Height <= 0) return;
   F->Surface = cairo_image_surface_create_for_data(Data, CAIRO_FORMAT_RGB24, Width, Height, Stride);
@@ -175,6 +189,8 @@ void TPaintSurface::Reset(uint8_t* Data, int32_t Width, int32_t Height, int32_t 
 cairo_t* TPaintSurface::Context() const { return F->Cr; }
 
 void TPaintSurface::SetClip(const TRect* Rects, size_t Count) {
+  if (Count == F->Clip.size() && std::equal(Rects, Rects + Count, F->Clip.begin())) return;
+  ++F->ClipSerial;
   F->Clip.assign(Rects, Rects + Count);
   Box B{0, 0, 0, 0};
   for (size_t I = 0; I < Count; ++I) {
@@ -182,7 +198,6 @@ void TPaintSurface::SetClip(const TRect* Rects, size_t Count) {
     B = I == 0 ? R : Box{std::min(B.L, R.L), std::min(B.T, R.T), std::max(B.R, R.R), std::max(B.B, R.B)};
   }
   F->ClipBounds = B;
-  F->Raster.Serial = 0;
 }
 
 void TPaintSurface::Flush() {
@@ -194,7 +209,10 @@ void TPaintSurface::Flush() {
 }
 
 TPaintSurface* TPaintSurface::Of(cairo_t* Cr) {
-  return Cr ? static_cast<TPaintSurface*>(cairo_get_user_data(Cr, &kSurfaceKey)) : nullptr;
+  if (Cr && Cr == LastContext) return LastSurface;
+  auto* S = Cr ? static_cast<TPaintSurface*>(cairo_get_user_data(Cr, &kSurfaceKey)) : nullptr;
+  if (S) LastContext = Cr, LastSurface = S;
+  return S;
 }
 
 // ---------------------------------------------------------------------------------
@@ -314,8 +332,10 @@ RasterState* TCanvas::Raster() {
   if (FBinding == TBinding::SurfaceSetUp && S.Open > 1) return nullptr;  // another canvas's set-up is in force
   S.FromCairo();
   RasterState& R = S.Raster;
-  if (R.Serial != FPaintSerial) {
-    R.Serial = FPaintSerial;
+  if (S.RasterClip != S.ClipSerial || S.RasterOrigin != FOrigin || S.RasterLimit != FLimit) {
+    S.RasterClip = S.ClipSerial;
+    S.RasterOrigin = FOrigin;
+    S.RasterLimit = FLimit;
     R.Usable = true;
     R.MarkDirty = false;
     R.Target = S.Surface;

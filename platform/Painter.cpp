@@ -118,6 +118,7 @@ void TPainter::PaintDirty() {
     cairo_region_get_rectangle(Region, I, &R);
     FRects[static_cast<size_t>(I)] = Bounds(R.x, R.y, R.width, R.height);
   }
+  FClipArea.reset();
   cairo_rectangle_int_t Extents;
   cairo_region_get_extents(Region, &Extents);
   PaintWinControl(&FRoot, TPoint{0, 0}, Bounds(Extents.x, Extents.y, Extents.width, Extents.height));
@@ -126,6 +127,9 @@ void TPainter::PaintDirty() {
 }
 
 bool TPainter::ClipTo(const TRect& Area) {
+  // Controls painted one after the other over the same area (stacked ones) share it.
+  if (FClipArea && *FClipArea == Area) return !FClip.empty();
+  FClipArea = Area;
   FClip.clear();
   // Bands below the area's top are passed over by their bottoms, which never decrease.
   auto It = std::lower_bound(FRects.begin(), FRects.end(), Area.Top,
@@ -150,9 +154,13 @@ void TPainter::PaintWinControl(TWinControl* W, TPoint Origin, const TRect& Clip)
   // By index and re-checked: a Paint may move, hide, restack or remove controls. What
   // it changes is dirty again and painted next cycle.
   // The compact boxes decide which children to touch at all.
+  // Which children may meet the clip, the parent's grid over the boxes says.
   const auto& Graphics = W->GraphicControls();
   const auto& Boxes = W->GraphicBoxes();
-  for (size_t I = 0; I < Graphics.size(); ++I) {
+  auto Client = [](int64_t V) { return static_cast<int32_t>(std::clamp<int64_t>(V, INT32_MIN, INT32_MAX)); };
+  const TWinControl::TChildBox Near{Client(int64_t{Clip.Left} - Origin.X), Client(int64_t{Clip.Top} - Origin.Y),
+                                    Client(int64_t{Clip.Right} - Origin.X), Client(int64_t{Clip.Bottom} - Origin.Y)};
+  for (size_t I = W->NextGraphicIn(0, Near); I < Graphics.size(); I = W->NextGraphicIn(I + 1, Near)) {
     cairo_rectangle_int_t Area;
     if (!BoxArea(Boxes[I], Origin, Area) || !Intersect(Area, ClipC)) continue;
     if (!ClipTo(Bounds(Area.x, Area.y, Area.width, Area.height))) continue;

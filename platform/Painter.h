@@ -1,6 +1,7 @@
 // A window's paint cycle: the dirty region, and painting it back to front.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "platform/Backend.h"
@@ -42,6 +43,7 @@ class TPainter {
   cairo_region_t* FSpare;       // the region being painted; swapped with FDirty each paint
   std::vector<TRect> FRects;    // its rectangles; kept between paints so painting allocates nothing
   std::vector<TRect> FClip;     // those of them inside the control being painted
+  std::optional<TRect> FClipArea;  // the area FClip was worked out for
   TPaintSurface FSurface;
   PixelBuffer FBuffer;
   bool FPainting = false;

@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/ChildIndex.h"
 #include "platform/Controls.h"
 #include "platform/Geometry.h"
 
@@ -22,6 +23,20 @@ HWND NextHandle = 0x10;
 
 // ---------------------------------------------------------------------------------
 // TWinControl
+
+// Below this many windowless children a walk over all the boxes is as quick as a grid.
+constexpr size_t kGridFrom = 256;
+
+struct TWinControl::TLookup {
+  explicit TLookup(const std::vector<TChildBox>& Boxes) : Index(Boxes) {}
+  TChildIndex Index;
+  // The last answer: for which area and state of the boxes, and whether it is "all".
+  std::vector<uint32_t> Candidates;
+  TChildBox Area{0, 0, 0, 0};
+  uint32_t Serial = 0;
+  bool Valid = false;
+  bool All = false;
+};
 
 TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
 
@@ -75,6 +90,37 @@ TWinControl* TWinControl::FindControl(HWND Handle) {
   return It == T.end() ? nullptr : It->second;
 }
 
+const std::vector<uint32_t>* TWinControl::CandidatesFor(const TChildBox& Area) const {
+  if (FControls.size() < kGridFrom && !FLookup) return nullptr;
+  if (!FLookup) FLookup = std::make_unique<TLookup>(FBoxes);
+  TLookup& L = *FLookup;
+  if (!L.Valid || L.Serial != FBoxSerial || L.Area.Left != Area.Left || L.Area.Top != Area.Top ||
+      L.Area.Right != Area.Right || L.Area.Bottom != Area.Bottom) {
+    L.All = !L.Index.Candidates(Area, FControls.size(), L.Candidates);
+    L.Area = Area;
+    L.Serial = FBoxSerial;
+    L.Valid = true;
+  }
+  return L.All ? nullptr : &L.Candidates;
+}
+
+size_t TWinControl::NextGraphicIn(size_t From, const TChildBox& Area) const {
+  auto Meets = [&](size_t I) {
+    const TChildBox& B = FBoxes[I];
+    return B.Right > B.Left && B.Bottom > B.Top && B.Left < Area.Right && Area.Left < B.Right &&
+           B.Top < Area.Bottom && Area.Top < B.Bottom;
+  };
+  const size_t N = FControls.size();
+  if (const std::vector<uint32_t>* C = CandidatesFor(Area)) {
+    for (auto It = std::lower_bound(C->begin(), C->end(), From); It != C->end(); ++It)
+      if (*It < N && Meets(*It)) return *It;
+    return N;
+  }
+  for (size_t I = From; I < N; ++I)
+    if (Meets(I)) return I;
+  return N;
+}
+
 TControl* TWinControl::ControlAtPos(TPoint Pos, bool AllowDisabled, bool AllowWinControls) const {
   auto Hit = [&](TControl* C) {
     if (!C->Visible()) return false;
@@ -88,7 +134,20 @@ TControl* TWinControl::ControlAtPos(TPoint Pos, bool AllowDisabled, bool AllowWi
       if (Hit(FWinControls[I])) return FWinControls[I];
     }
   }
-  for (size_t I = FControls.size(); I-- > 0;) {
+  // Topmost first, over the children whose boxes may hold the point (asked again after
+  // each hit test, which may change them).
+  const TChildBox At{Pos.X, Pos.Y, WrapAdd(Pos.X, 1), WrapAdd(Pos.Y, 1)};
+  for (size_t Before = FControls.size();;) {
+    size_t I;
+    if (const std::vector<uint32_t>* C = At.Right > At.Left && At.Bottom > At.Top ? CandidatesFor(At) : nullptr) {
+      auto It = std::lower_bound(C->begin(), C->end(), Before);
+      if (It == C->begin()) break;
+      I = *--It;
+    } else {
+      if (Before == 0) break;
+      I = Before - 1;
+    }
+    Before = I;
     if (I >= FControls.size()) continue;  // a hit test changed the list
     const TChildBox& B = FBoxes[I];
     if (Pos.X < B.Left || Pos.X >= B.Right || Pos.Y < B.Top || Pos.Y >= B.Bottom) continue;
@@ -142,12 +201,16 @@ void TWinControl::SetParentFont(bool V) {
 
 void TWinControl::UpdateBox(const TControl* C) {
   TChildBox& B = FBoxes[static_cast<size_t>(C->FIndex)];
+  const TChildBox Old = B;
   if (!C->FVisible) {
     B = TChildBox{0, 0, 0, 0};
-    return;
+  } else {
+    const TRect R = NormalisedArea(C->FLeft, C->FTop, C->FWidth, C->FHeight);
+    B = TChildBox{R.Left, R.Top, R.Right, R.Bottom};
   }
-  const TRect R = NormalisedArea(C->FLeft, C->FTop, C->FWidth, C->FHeight);
-  B = TChildBox{R.Left, R.Top, R.Right, R.Bottom};
+  if (Old.Left == B.Left && Old.Top == B.Top && Old.Right == B.Right && Old.Bottom == B.Bottom) return;
+  ++FBoxSerial;
+  if (FLookup) FLookup->Index.Changed(static_cast<uint32_t>(C->FIndex), Old, B);
 }
 
 void TWinControl::Renumber(size_t From, size_t To) {
@@ -160,7 +223,8 @@ void TWinControl::InsertControl(TControl* AControl) {
   } else {
     AControl->FIndex = static_cast<int32_t>(FControls.size());
     FControls.push_back(AControl);
-    FBoxes.emplace_back();
+    FBoxes.push_back(TChildBox{0, 0, 0, 0});
+    ++FBoxSerial;
     UpdateBox(AControl);
   }
   AControl->FParent = this;
@@ -176,6 +240,13 @@ void TWinControl::RemoveControl(TControl* AControl) {
   // own class is being destroyed).
   const auto I = static_cast<size_t>(AControl->FIndex);
   if (AControl->FIndex >= 0 && I < FControls.size() && FControls[I] == AControl) {
+    // The last child leaves the grid; any other shifts the indices after it, and the
+    // grid is made again when next asked.
+    ++FBoxSerial;
+    if (FLookup && I + 1 == FControls.size())
+      FLookup->Index.Removed(static_cast<uint32_t>(I), FBoxes[I]);
+    else
+      FLookup.reset();
     FControls.erase(FControls.begin() + static_cast<std::ptrdiff_t>(I));
     FBoxes.erase(FBoxes.begin() + static_cast<std::ptrdiff_t>(I));
     AControl->FIndex = -1;
@@ -209,6 +280,8 @@ void TWinControl::MoveInStack(TControl* AControl, bool ToFront) {
     if (It != FWinControls.end()) MoveWithin(FWinControls, static_cast<size_t>(It - FWinControls.begin()), ToFront);
   } else if (AControl->FIndex >= 0) {
     const auto I = static_cast<size_t>(AControl->FIndex);
+    ++FBoxSerial;
+    FLookup.reset();
     MoveWithin(FBoxes, I, ToFront);
     const auto [From, To] = MoveWithin(FControls, I, ToFront);
     Renumber(From, To);

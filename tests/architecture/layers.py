@@ -15,7 +15,7 @@ LAYERS = [
     ("types and classes", [r"platform/(Types|Geometry|Classes|Messages|Colors)\.", r"platform/Dialogs\.h"]),
     ("graphics", [r"platform/graphics/", r"platform/Graphics\."]),
     ("the seams", [r"platform/(Backend|ControlHost)\.h"]),
-    ("controls", [r"platform/(Controls|WinControl)\."]),
+    ("controls", [r"platform/(Controls|WinControl|ChildIndex)\."]),
     ("window system, router, painter", [r"platform/(WindowSystem|InputRouter|Painter|Windows)\."]),
     ("standard controls, menus, forms", [r"platform/(StdCtrls|ExtCtrls|Menus|ScrollingWinControl|CustomForm)\."]),
     ("application", [r"platform/(Application|Forms)\."]),
