@@ -8,19 +8,27 @@ namespace {
 
 bool Empty(const TChildIndex::TBox& B) { return B.Right <= B.Left || B.Bottom <= B.Top; }
 
-void Insert(std::vector<uint32_t>& V, uint32_t I) {
-  // Children are mostly added at the end, and so are their indices.
-  if (V.empty() || V.back() < I) {
-    V.push_back(I);
-    return;
-  }
-  auto It = std::lower_bound(V.begin(), V.end(), I);
-  if (It == V.end() || *It != I) V.insert(It, I);
+bool Meets(const TChildIndex::TBox& B, const TChildIndex::TBox& A) {
+  return B.Left < A.Right && A.Left < B.Right && B.Top < A.Bottom && A.Top < B.Bottom;
 }
 
-void Erase(std::vector<uint32_t>& V, uint32_t I) {
-  auto It = std::lower_bound(V.begin(), V.end(), I);
-  if (It != V.end() && *It == I) V.erase(It);
+// Sets the box of child I in V, which is kept by index, adding the child if need be.
+void Put(std::vector<TChildIndex::TEntry>& V, uint32_t I, const TChildIndex::TBox& B) {
+  // Children are mostly added at the end, and so are their indices.
+  if (V.empty() || V.back().Index < I) {
+    V.push_back({I, B});
+    return;
+  }
+  auto It = std::lower_bound(V.begin(), V.end(), I, [](const TChildIndex::TEntry& E, uint32_t X) { return E.Index < X; });
+  if (It != V.end() && It->Index == I)
+    It->Box = B;
+  else
+    V.insert(It, {I, B});
+}
+
+void Erase(std::vector<TChildIndex::TEntry>& V, uint32_t I) {
+  auto It = std::lower_bound(V.begin(), V.end(), I, [](const TChildIndex::TEntry& E, uint32_t X) { return E.Index < X; });
+  if (It != V.end() && It->Index == I) V.erase(It);
 }
 
 }  // namespace
@@ -32,12 +40,12 @@ TChildIndex::TChildIndex(const std::vector<TBox>& Boxes) {
 void TChildIndex::Add(uint32_t I, const TBox& B) {
   if (Empty(B)) return;
   if (!Small(B)) {
-    Insert(FLarge, I);
+    Put(FLarge, I, B);
     return;
   }
   FMaxW = std::max(FMaxW, B.Right - B.Left);
   FMaxH = std::max(FMaxH, B.Bottom - B.Top);
-  Insert(FCells[Key(B.Left >> kCellShift, B.Top >> kCellShift)], I);
+  Put(FCells[Key(B.Left >> kCellShift, B.Top >> kCellShift)], I, B);
 }
 
 void TChildIndex::Remove(uint32_t I, const TBox& B) {
@@ -59,17 +67,16 @@ void TChildIndex::Changed(uint32_t I, const TBox& Old, const TBox& New) {
   if (SameCell) {
     FMaxW = std::max(FMaxW, New.Right - New.Left);
     FMaxH = std::max(FMaxH, New.Bottom - New.Top);
+    Put(FCells[Key(New.Left >> kCellShift, New.Top >> kCellShift)], I, New);
     return;
   }
   Remove(I, Old);
   Add(I, New);
 }
 
-bool TChildIndex::Candidates(const TBox& Area, size_t Children, std::vector<uint32_t>& Out) const {
-  if (Empty(Area)) {
-    Out.clear();
-    return true;
-  }
+bool TChildIndex::Candidates(const TBox& Area, size_t Children, std::vector<TEntry>& Out) const {
+  Out.clear();
+  if (Empty(Area)) return true;
   // A box kept in a cell starts at most FMaxW left of and FMaxH above the area's
   // corner if it meets the area. Worked in 64 bits: the area may lie anywhere.
   const int64_t CX0 = (int64_t{Area.Left} - FMaxW) >> kCellShift, CX1 = (int64_t{Area.Right} - 1) >> kCellShift;
@@ -77,17 +84,26 @@ bool TChildIndex::Candidates(const TBox& Area, size_t Children, std::vector<uint
   const int64_t Cells = (CX1 - CX0 + 1) * (CY1 - CY0 + 1);
   // Past as many cells as the grid holds, looking each one up costs more than walking.
   if (Cells > static_cast<int64_t>(FCells.size()) + 64) return false;
-  Out.assign(FLarge.begin(), FLarge.end());
+  size_t Looked = FLarge.size();
+  for (const TEntry& E : FLarge)
+    if (Meets(E.Box, Area)) Out.push_back(E);
+  const size_t Sorted = Out.size();
+  bool InOrder = true;
   for (int64_t CY = CY0; CY <= CY1; ++CY)
     for (int64_t CX = CX0; CX <= CX1; ++CX) {
       if (CX < INT32_MIN >> kCellShift || CY < INT32_MIN >> kCellShift) continue;
       auto It = FCells.find(Key(static_cast<int32_t>(CX), static_cast<int32_t>(CY)));
       if (It == FCells.end()) continue;
-      Out.insert(Out.end(), It->second.begin(), It->second.end());
       // Most of the children: the walk over all of them is cheaper than the sort.
-      if (Out.size() > Children / 4) return false;
+      Looked += It->second.size();
+      if (Looked > Children / 4) return false;
+      const size_t Before = Out.size();
+      for (const TEntry& E : It->second)
+        if (Meets(E.Box, Area)) Out.push_back(E);
+      InOrder = InOrder && (Before == 0 || Out.size() == Before || Out[Before - 1].Index < Out[Before].Index);
     }
-  std::sort(Out.begin(), Out.end());
+  if (!InOrder || Sorted != 0)
+    std::sort(Out.begin(), Out.end(), [](const TEntry& A, const TEntry& B) { return A.Index < B.Index; });
   return true;
 }
 

@@ -28,10 +28,16 @@ class TChildIndex {
   // Child I, the last one, left with box B.
   void Removed(uint32_t I, const TBox& B) { Changed(I, B, TBox{0, 0, 0, 0}); }
 
-  // The children whose boxes may meet Area, in ascending order, into Out; false when the
+  // A child the grid holds, with its box as last told.
+  struct TEntry {
+    uint32_t Index;
+    TBox Box;
+  };
+
+  // The children whose boxes meet Area, in ascending order, into Out; false when the
   // grid narrows them too little to be worth it (of Children in all), and the caller
   // should look at every child instead.
-  bool Candidates(const TBox& Area, size_t Children, std::vector<uint32_t>& Out) const;
+  bool Candidates(const TBox& Area, size_t Children, std::vector<TEntry>& Out) const;
 
  private:
   static constexpr int kCellShift = 6;      // cells of 64 by 64 pixels
@@ -46,8 +52,8 @@ class TChildIndex {
   void Add(uint32_t I, const TBox& B);
   void Remove(uint32_t I, const TBox& B);
 
-  std::unordered_map<uint64_t, std::vector<uint32_t>> FCells;  // each sorted
-  std::vector<uint32_t> FLarge;                               // sorted
+  std::unordered_map<uint64_t, std::vector<TEntry>> FCells;  // each by index
+  std::vector<TEntry> FLarge;                               // by index
   int32_t FMaxW = 0, FMaxH = 0;  // the largest width and height kept in a cell so far
 };
 

@@ -288,8 +288,9 @@ class TWinControl : public TControl, private TGraphicsObserver {
   };
   const std::vector<TChildBox>& GraphicBoxes() const { return FBoxes; }
   // The first windowless child from From on whose box meets Area (client coordinates),
-  // or GraphicControls().size(). Many children are looked up through a grid.
-  size_t NextGraphicIn(size_t From, const TChildBox& Area) const;
+  // or GraphicControls().size(); its box into *Box. Many children are looked up through
+  // a grid.
+  size_t NextGraphicIn(size_t From, const TChildBox& Area, TChildBox* Box = nullptr) const;
   const std::vector<TWinControl*>& WinControls() const { return FWinControls; }
 
   // The window, created on first read after the windows of the parents.
@@ -352,13 +353,13 @@ class TWinControl : public TControl, private TGraphicsObserver {
   // Gives the windowless children from From on their index again.
   void Renumber(size_t From, size_t To);
 
-  // The children whose boxes may meet Area, ascending, or null: look at them all.
-  const std::vector<uint32_t>* CandidatesFor(const TChildBox& Area) const;
+  struct TLookup;
+  // The children whose boxes meet Area, ascending, or null: look at them all.
+  const TLookup* CandidatesFor(const TChildBox& Area) const;
 
   std::vector<TControl*> FControls;
   std::vector<TChildBox> FBoxes;
   // The grid over the boxes and its last answer, made when many children are looked up.
-  struct TLookup;
   mutable std::unique_ptr<TLookup> FLookup;
   uint32_t FBoxSerial = 0;  // counts changes of the boxes and of their order
   std::vector<TWinControl*> FWinControls;

@@ -156,13 +156,13 @@ void TPainter::PaintWinControl(TWinControl* W, TPoint Origin, const TRect& Clip)
   // The compact boxes decide which children to touch at all.
   // Which children may meet the clip, the parent's grid over the boxes says.
   const auto& Graphics = W->GraphicControls();
-  const auto& Boxes = W->GraphicBoxes();
   auto Client = [](int64_t V) { return static_cast<int32_t>(std::clamp<int64_t>(V, INT32_MIN, INT32_MAX)); };
   const TWinControl::TChildBox Near{Client(int64_t{Clip.Left} - Origin.X), Client(int64_t{Clip.Top} - Origin.Y),
                                     Client(int64_t{Clip.Right} - Origin.X), Client(int64_t{Clip.Bottom} - Origin.Y)};
-  for (size_t I = W->NextGraphicIn(0, Near); I < Graphics.size(); I = W->NextGraphicIn(I + 1, Near)) {
+  TWinControl::TChildBox Box;
+  for (size_t I = W->NextGraphicIn(0, Near, &Box); I < Graphics.size(); I = W->NextGraphicIn(I + 1, Near, &Box)) {
     cairo_rectangle_int_t Area;
-    if (!BoxArea(Boxes[I], Origin, Area) || !Intersect(Area, ClipC)) continue;
+    if (!BoxArea(Box, Origin, Area) || !Intersect(Area, ClipC)) continue;
     if (!ClipTo(Bounds(Area.x, Area.y, Area.width, Area.height))) continue;
     TControl* C = Graphics[I];
     const TPoint CO{WrapAdd(Origin.X, C->Left()), WrapAdd(Origin.Y, C->Top())};

@@ -31,7 +31,7 @@ struct TWinControl::TLookup {
   explicit TLookup(const std::vector<TChildBox>& Boxes) : Index(Boxes) {}
   TChildIndex Index;
   // The last answer: for which area and state of the boxes, and whether it is "all".
-  std::vector<uint32_t> Candidates;
+  std::vector<TChildIndex::TEntry> Candidates;
   TChildBox Area{0, 0, 0, 0};
   uint32_t Serial = 0;
   bool Valid = false;
@@ -90,7 +90,7 @@ TWinControl* TWinControl::FindControl(HWND Handle) {
   return It == T.end() ? nullptr : It->second;
 }
 
-const std::vector<uint32_t>* TWinControl::CandidatesFor(const TChildBox& Area) const {
+const TWinControl::TLookup* TWinControl::CandidatesFor(const TChildBox& Area) const {
   if (FControls.size() < kGridFrom && !FLookup) return nullptr;
   if (!FLookup) FLookup = std::make_unique<TLookup>(FBoxes);
   TLookup& L = *FLookup;
@@ -101,23 +101,30 @@ const std::vector<uint32_t>* TWinControl::CandidatesFor(const TChildBox& Area) c
     L.Serial = FBoxSerial;
     L.Valid = true;
   }
-  return L.All ? nullptr : &L.Candidates;
+  return L.All ? nullptr : &L;
 }
 
-size_t TWinControl::NextGraphicIn(size_t From, const TChildBox& Area) const {
-  auto Meets = [&](size_t I) {
-    const TChildBox& B = FBoxes[I];
-    return B.Right > B.Left && B.Bottom > B.Top && B.Left < Area.Right && Area.Left < B.Right &&
-           B.Top < Area.Bottom && Area.Top < B.Bottom;
-  };
+namespace {
+bool ByIndex(const TChildIndex::TEntry& E, size_t I) { return E.Index < I; }
+}  // namespace
+
+size_t TWinControl::NextGraphicIn(size_t From, const TChildBox& Area, TChildBox* Box) const {
   const size_t N = FControls.size();
-  if (const std::vector<uint32_t>* C = CandidatesFor(Area)) {
-    for (auto It = std::lower_bound(C->begin(), C->end(), From); It != C->end(); ++It)
-      if (*It < N && Meets(*It)) return *It;
-    return N;
+  if (const TLookup* L = CandidatesFor(Area)) {
+    // Worked out from the boxes as they are now: each one meets the area.
+    auto It = std::lower_bound(L->Candidates.begin(), L->Candidates.end(), From, ByIndex);
+    if (It == L->Candidates.end()) return N;
+    if (Box) *Box = It->Box;
+    return It->Index;
   }
-  for (size_t I = From; I < N; ++I)
-    if (Meets(I)) return I;
+  for (size_t I = From; I < N; ++I) {
+    const TChildBox& B = FBoxes[I];
+    if (B.Right > B.Left && B.Bottom > B.Top && B.Left < Area.Right && Area.Left < B.Right && B.Top < Area.Bottom &&
+        Area.Top < B.Bottom) {
+      if (Box) *Box = B;
+      return I;
+    }
+  }
   return N;
 }
 
@@ -139,10 +146,10 @@ TControl* TWinControl::ControlAtPos(TPoint Pos, bool AllowDisabled, bool AllowWi
   const TChildBox At{Pos.X, Pos.Y, WrapAdd(Pos.X, 1), WrapAdd(Pos.Y, 1)};
   for (size_t Before = FControls.size();;) {
     size_t I;
-    if (const std::vector<uint32_t>* C = At.Right > At.Left && At.Bottom > At.Top ? CandidatesFor(At) : nullptr) {
-      auto It = std::lower_bound(C->begin(), C->end(), Before);
-      if (It == C->begin()) break;
-      I = *--It;
+    if (const TLookup* L = At.Right > At.Left && At.Bottom > At.Top ? CandidatesFor(At) : nullptr) {
+      auto It = std::lower_bound(L->Candidates.begin(), L->Candidates.end(), Before, ByIndex);
+      if (It == L->Candidates.begin()) break;
+      I = (--It)->Index;
     } else {
       if (Before == 0) break;
       I = Before - 1;
