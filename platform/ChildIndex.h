@@ -23,10 +23,9 @@ class TChildIndex {
 
   explicit TChildIndex(const std::vector<TBox>& Boxes);
 
-  // Child I's box changed from Old to New (either may be empty).
+  // Child I's box changed from Old to New (either may be empty: a child added, hidden,
+  // shown or, the last one, removed).
   void Changed(uint32_t I, const TBox& Old, const TBox& New);
-  // Child I, the last one, left with box B.
-  void Removed(uint32_t I, const TBox& B) { Changed(I, B, TBox{0, 0, 0, 0}); }
 
   // A child the grid holds, with its box as last told.
   struct TEntry {

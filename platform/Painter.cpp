@@ -68,13 +68,27 @@ TPainter::~TPainter() {
 void TPainter::Invalidate(const TRect& R) {
   const TRect Clip = IntersectRect(R, FRoot.GetClientRect());
   if (Clip.IsEmpty()) return;
-  const cairo_rectangle_int_t CR = ToCairo(Clip);
-  cairo_region_union_rectangle(FDirty, &CR);
+  // Rectangles wait in a list and join the region in batches: one union of many costs
+  // far less than as many unions into a region of many rectangles, and the region is
+  // the same set either way.
+  if (!FPending.empty() && FPending.back() == Clip) return;
+  FPending.push_back(Clip);
+  if (FPending.size() >= kPendingBatch) JoinPending();
+}
+
+void TPainter::JoinPending() {
+  if (FPending.empty()) return;
+  FJoin.resize(FPending.size());
+  for (size_t I = 0; I < FPending.size(); ++I) FJoin[I] = ToCairo(FPending[I]);
+  cairo_region_t* Batch = cairo_region_create_rectangles(FJoin.data(), static_cast<int>(FJoin.size()));
+  cairo_region_union(FDirty, Batch);
+  cairo_region_destroy(Batch);
+  FPending.clear();
 }
 
 void TPainter::InvalidateAll() { Invalidate(FRoot.GetClientRect()); }
 
-bool TPainter::HasDirty() const { return !cairo_region_is_empty(FDirty); }
+bool TPainter::HasDirty() const { return !FPending.empty() || !cairo_region_is_empty(FDirty); }
 
 void TPainter::BufferChanged() {
   FSurface.Reset(nullptr, 0, 0, 0);
@@ -82,7 +96,9 @@ void TPainter::BufferChanged() {
 }
 
 void TPainter::PaintDirty() {
-  if (FPainting || cairo_region_is_empty(FDirty)) return;
+  if (FPainting) return;
+  JoinPending();
+  if (cairo_region_is_empty(FDirty)) return;
   const WindowId Window = FHost.HostWindow();
   Backend* HostBackend = FHost.HostBackend();
   if (Window == kNoWindow || !HostBackend) return;

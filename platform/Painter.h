@@ -9,6 +9,7 @@
 #include "platform/Controls.h"
 
 typedef struct _cairo_region cairo_region_t;
+typedef struct _cairo_rectangle_int cairo_rectangle_int_t;
 
 namespace platform {
 
@@ -36,10 +37,15 @@ class TPainter {
   // Hands the surface the rectangles of the region being painted inside Area (device
   // coordinates); false when there are none.
   bool ClipTo(const TRect& Area);
+  // Adds the waiting rectangles to the dirty region.
+  void JoinPending();
+  static constexpr size_t kPendingBatch = 256;
 
   TControlHost& FHost;
   TWinControl& FRoot;
   cairo_region_t* FDirty;
+  std::vector<TRect> FPending;  // invalidated, not yet in FDirty
+  std::vector<cairo_rectangle_int_t> FJoin;
   cairo_region_t* FSpare;       // the region being painted; swapped with FDirty each paint
   std::vector<TRect> FRects;    // its rectangles; kept between paints so painting allocates nothing
   std::vector<TRect> FClip;     // those of them inside the control being painted

@@ -30,6 +30,20 @@ constexpr size_t kGridFrom = 256;
 struct TWinControl::TLookup {
   explicit TLookup(const std::vector<TChildBox>& Boxes) : Index(Boxes) {}
   TChildIndex Index;
+  // Changes of boxes not yet told to the grid, in order: the grid hears of them when
+  // next asked, so that a burst of changes with no query in between (creating many
+  // children) costs a list and, past a share of the children, the grid itself.
+  struct TChange {
+    uint32_t Index;
+    TChildBox Old, New;
+  };
+  std::vector<TChange> Pending;
+  // Notes a change; false when so many wait that building the grid anew is cheaper.
+  bool Note(uint32_t I, const TChildBox& Old, const TChildBox& New, size_t Children) {
+    if (Pending.size() >= std::max<size_t>(64, Children / 8)) return false;
+    Pending.push_back({I, Old, New});
+    return true;
+  }
   // The last answer: for which area and state of the boxes, and whether it is "all".
   std::vector<TChildIndex::TEntry> Candidates;
   TChildBox Area{0, 0, 0, 0};
@@ -94,6 +108,8 @@ const TWinControl::TLookup* TWinControl::CandidatesFor(const TChildBox& Area) co
   if (FControls.size() < kGridFrom && !FLookup) return nullptr;
   if (!FLookup) FLookup = std::make_unique<TLookup>(FBoxes);
   TLookup& L = *FLookup;
+  for (const TLookup::TChange& C : L.Pending) L.Index.Changed(C.Index, C.Old, C.New);
+  L.Pending.clear();
   if (!L.Valid || L.Serial != FBoxSerial || L.Area.Left != Area.Left || L.Area.Top != Area.Top ||
       L.Area.Right != Area.Right || L.Area.Bottom != Area.Bottom) {
     L.All = !L.Index.Candidates(Area, FControls.size(), L.Candidates);
@@ -143,16 +159,21 @@ TControl* TWinControl::ControlAtPos(TPoint Pos, bool AllowDisabled, bool AllowWi
   }
   // Topmost first, over the children whose boxes may hold the point (asked again after
   // each hit test, which may change them).
+  // The topmost few are looked at first without the grid: a point over one of them
+  // (new children are added on top) needs no grid at all.
+  constexpr size_t kTopFirst = 32;
   const TChildBox At{Pos.X, Pos.Y, WrapAdd(Pos.X, 1), WrapAdd(Pos.Y, 1)};
+  size_t Walked = 0;
   for (size_t Before = FControls.size();;) {
     size_t I;
-    if (const TLookup* L = At.Right > At.Left && At.Bottom > At.Top ? CandidatesFor(At) : nullptr) {
+    if (const TLookup* L = Walked >= kTopFirst && At.Right > At.Left && At.Bottom > At.Top ? CandidatesFor(At) : nullptr) {
       auto It = std::lower_bound(L->Candidates.begin(), L->Candidates.end(), Before, ByIndex);
       if (It == L->Candidates.begin()) break;
       I = (--It)->Index;
     } else {
       if (Before == 0) break;
       I = Before - 1;
+      ++Walked;
     }
     Before = I;
     if (I >= FControls.size()) continue;  // a hit test changed the list
@@ -217,7 +238,7 @@ void TWinControl::UpdateBox(const TControl* C) {
   }
   if (Old.Left == B.Left && Old.Top == B.Top && Old.Right == B.Right && Old.Bottom == B.Bottom) return;
   ++FBoxSerial;
-  if (FLookup) FLookup->Index.Changed(static_cast<uint32_t>(C->FIndex), Old, B);
+  if (FLookup && !FLookup->Note(static_cast<uint32_t>(C->FIndex), Old, B, FControls.size())) FLookup.reset();
 }
 
 void TWinControl::Renumber(size_t From, size_t To) {
@@ -250,9 +271,8 @@ void TWinControl::RemoveControl(TControl* AControl) {
     // The last child leaves the grid; any other shifts the indices after it, and the
     // grid is made again when next asked.
     ++FBoxSerial;
-    if (FLookup && I + 1 == FControls.size())
-      FLookup->Index.Removed(static_cast<uint32_t>(I), FBoxes[I]);
-    else
+    if (!FLookup || I + 1 != FControls.size() ||
+        !FLookup->Note(static_cast<uint32_t>(I), FBoxes[I], TChildBox{0, 0, 0, 0}, FControls.size()))
       FLookup.reset();
     FControls.erase(FControls.begin() + static_cast<std::ptrdiff_t>(I));
     FBoxes.erase(FBoxes.begin() + static_cast<std::ptrdiff_t>(I));
