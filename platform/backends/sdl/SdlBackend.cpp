@@ -178,18 +178,30 @@ void SdlBackend::Present(WindowId Window, const TRect* Rects, int Count) {
   Impl::Window* W = FImpl->Find(Window);
   if (!W || !W->Surface || Count <= 0 || !Rects) return;
   const TRect Whole{0, 0, W->Surface->w, W->Surface->h};
-  std::vector<SDL_Rect> Out;
-  Out.reserve(static_cast<size_t>(Count));
+  std::vector<SDL_Rect>& Out = FImpl->PresentRects;
+  Out.clear();
+  // Rectangles that fill most of their bounding box go as that one box: on X11 each is
+  // a request of its own, and the pixels between them are the ones already shown.
+  TRect Box{};
+  int64_t Area = 0;
   for (int I = 0; I < Count; ++I) {
     const TRect R = IntersectRect(Rects[I], Whole);
     if (R.IsEmpty()) continue;
-    SDL_Rect SR{R.Left, R.Top, R.Width(), R.Height()};
-    if (W->Shadow) {
+    Box = Out.empty() ? R
+                      : TRect{std::min(Box.Left, R.Left), std::min(Box.Top, R.Top), std::max(Box.Right, R.Right),
+                              std::max(Box.Bottom, R.Bottom)};
+    Area += int64_t{R.Width()} * R.Height();
+    Out.push_back(SDL_Rect{R.Left, R.Top, R.Width(), R.Height()});
+  }
+  if (Out.size() > 1 && Area * 4 >= int64_t{Box.Width()} * Box.Height() * 3) {
+    Out.resize(1);
+    Out[0] = SDL_Rect{Box.Left, Box.Top, Box.Width(), Box.Height()};
+  }
+  if (W->Shadow)
+    for (SDL_Rect SR : Out) {
       SDL_Rect Dest = SR;
       SDL_BlitSurface(W->Shadow, &SR, W->Surface, &Dest);
     }
-    Out.push_back(SR);
-  }
   // Fails harmlessly when the window's size changed since Buffer(); the paint that
   // follows the resize presents everything again.
   if (!Out.empty()) SDL_UpdateWindowSurfaceRects(W->Handle, Out.data(), static_cast<int>(Out.size()));
