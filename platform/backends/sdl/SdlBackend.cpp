@@ -36,8 +36,18 @@ SdlBackend::SdlBackend() : FImpl(std::make_unique<Impl>()) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-    throw std::runtime_error(std::string("cannot open the display: ") + SDL_GetError());
+  int Started;
+  {
+    // SDL's X11 driver opens an X input method as it starts, and Xlib's local one reads
+    // the locale's whole compose table then (thousands of lines, a good part of the
+    // program's start). The layer takes no text input, so the table is never used: while
+    // the video subsystem starts, an empty one is named, unless the user named one.
+    const bool Named = std::getenv("XCOMPOSEFILE") != nullptr;
+    if (!Named) setenv("XCOMPOSEFILE", "/dev/null", 0);
+    Started = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    if (!Named) unsetenv("XCOMPOSEFILE");
+  }
+  if (Started != 0) throw std::runtime_error(std::string("cannot open the display: ") + SDL_GetError());
   // With no display SDL falls back to its display-less drivers, and a program would run
   // on with windows nobody can see. Those drivers are used only when asked for by name.
   if (const char* D = SDL_GetCurrentVideoDriver();

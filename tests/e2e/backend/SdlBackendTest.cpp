@@ -109,6 +109,17 @@ TEST_P(SdlBackendTest, BufferIsTheClientSizeAndFollowsResizes) {
   }
 }
 
+TEST_P(SdlBackendTest, StartingLeavesTheEnvironmentAsItWas) {
+  // The backend names an empty compose table while SDL starts; the user's own choice,
+  // or its absence, is what remains.
+  EXPECT_EQ(std::getenv("XCOMPOSEFILE"), nullptr);
+  setenv("XCOMPOSEFILE", "/nonexistent/Compose", 1);
+  { SdlBackend Second; }
+  ASSERT_NE(std::getenv("XCOMPOSEFILE"), nullptr);
+  EXPECT_EQ(std::string(std::getenv("XCOMPOSEFILE")), "/nonexistent/Compose");
+  unsetenv("XCOMPOSEFILE");
+}
+
 TEST_P(SdlBackendTest, WakeGivesOneEventForManyCalls) {
   for (int I = 0; I < 5; ++I) B->Wake();
   int Wakes = 0;
