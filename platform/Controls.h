@@ -260,6 +260,10 @@ class TGraphicControl : public TControl {
  protected:
   // Draws the control on Canvas, in its own client coordinates. Does nothing here.
   virtual void Paint() {}
+  // Sets up the canvas as it is made, on its first use; what a control's canvas starts
+  // with goes here rather than in the constructor, so that controls never painted make
+  // none. Does nothing here.
+  virtual void CanvasCreated(TCanvas& ACanvas) { (void)ACanvas; }
   void PaintControl(cairo_t* Cr, TPoint Origin, const TRect& Clip) override;
 
  private:

@@ -104,5 +104,20 @@ TEST_F(PaintPath, EveryStepOfAResizeInsideOutEqualsAFullRepaintByCairo) {
   }
 }
 
+TEST_F(PaintPath, TheElementsCanvasStartsWithAClearBrushWhenFirstAskedFor) {
+  // Before a parent, after one, and after a paint: the canvas the element draws with
+  // starts with a clear brush, and keeps what it was given.
+  auto* Loose = new TkxResizeEllipse(Form);
+  EXPECT_EQ(Loose->Canvas()->Brush().Style(), bsClear);
+  auto* Placed = Add<TkxResizeEllipse>(10, 10, 50, 50);
+  EXPECT_EQ(Placed->Canvas()->Brush().Style(), bsClear);
+  Placed->Canvas()->Brush().SetStyle(bsSolid);
+  EXPECT_EQ(Placed->Canvas(), Placed->Canvas());
+  EXPECT_EQ(Placed->Canvas()->Brush().Style(), bsSolid);
+  auto* Painted = Add<TkxBaseDragResize>(100, 10, 50, 50);
+  Paint();
+  EXPECT_EQ(Painted->Canvas()->Brush().Style(), bsClear);
+}
+
 }  // namespace
 }  // namespace components_test
