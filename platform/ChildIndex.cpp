@@ -84,26 +84,42 @@ bool TChildIndex::Candidates(const TBox& Area, size_t Children, std::vector<TEnt
   const int64_t Cells = (CX1 - CX0 + 1) * (CY1 - CY0 + 1);
   // Past as many cells as the grid holds, looking each one up costs more than walking.
   if (Cells > static_cast<int64_t>(FCells.size()) + 64) return false;
+  // Each list is in order; the runs they give are merged, the short ones into the long.
   size_t Looked = FLarge.size();
-  for (const TEntry& E : FLarge)
-    if (Meets(E.Box, Area)) Out.push_back(E);
-  const size_t Sorted = Out.size();
-  bool InOrder = true;
+  FRuns.clear();
+  auto Take = [&](const std::vector<TEntry>& List) {
+    const size_t Before = Out.size();
+    for (const TEntry& E : List)
+      if (Meets(E.Box, Area)) Out.push_back(E);
+    if (Out.size() > Before) FRuns.push_back(Before);
+  };
+  Take(FLarge);
   for (int64_t CY = CY0; CY <= CY1; ++CY)
     for (int64_t CX = CX0; CX <= CX1; ++CX) {
       if (CX < INT32_MIN >> kCellShift || CY < INT32_MIN >> kCellShift) continue;
       auto It = FCells.find(Key(static_cast<int32_t>(CX), static_cast<int32_t>(CY)));
       if (It == FCells.end()) continue;
-      // Most of the children: the walk over all of them is cheaper than the sort.
+      // Most of the children: the walk over all of them is cheaper.
       Looked += It->second.size();
       if (Looked > Children / 4) return false;
-      const size_t Before = Out.size();
-      for (const TEntry& E : It->second)
-        if (Meets(E.Box, Area)) Out.push_back(E);
-      InOrder = InOrder && (Before == 0 || Out.size() == Before || Out[Before - 1].Index < Out[Before].Index);
+      Take(It->second);
     }
-  if (!InOrder || Sorted != 0)
-    std::sort(Out.begin(), Out.end(), [](const TEntry& A, const TEntry& B) { return A.Index < B.Index; });
+  if (FRuns.size() < 2) return true;
+  // The longest run stays; the others, together shorter, are sorted and merged into it.
+  auto ByIndex = [](const TEntry& A, const TEntry& B) { return A.Index < B.Index; };
+  FRuns.push_back(Out.size());
+  size_t Longest = 0;
+  for (size_t R = 1; R + 1 < FRuns.size(); ++R)
+    if (FRuns[R + 1] - FRuns[R] > FRuns[Longest + 1] - FRuns[Longest]) Longest = R;
+  FRest.clear();
+  FRest.insert(FRest.end(), Out.begin(), Out.begin() + static_cast<std::ptrdiff_t>(FRuns[Longest]));
+  FRest.insert(FRest.end(), Out.begin() + static_cast<std::ptrdiff_t>(FRuns[Longest + 1]), Out.end());
+  std::sort(FRest.begin(), FRest.end(), ByIndex);
+  FMerged.resize(Out.size());
+  std::merge(Out.begin() + static_cast<std::ptrdiff_t>(FRuns[Longest]),
+             Out.begin() + static_cast<std::ptrdiff_t>(FRuns[Longest + 1]), FRest.begin(), FRest.end(), FMerged.begin(),
+             ByIndex);
+  Out.swap(FMerged);
   return true;
 }
 

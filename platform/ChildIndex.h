@@ -54,6 +54,9 @@ class TChildIndex {
   std::unordered_map<uint64_t, std::vector<TEntry>> FCells;  // each by index
   std::vector<TEntry> FLarge;                               // by index
   int32_t FMaxW = 0, FMaxH = 0;  // the largest width and height kept in a cell so far
+  // A query's scratch: where each list's part of the answer starts, and the merge.
+  mutable std::vector<size_t> FRuns;
+  mutable std::vector<TEntry> FRest, FMerged;
 };
 
 }  // namespace platform

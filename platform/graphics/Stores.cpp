@@ -119,8 +119,18 @@ template <int B>
     const uint32_t* Start = S.RowStart + (Y0 - OY);
     if (L <= S.MinX && R >= S.MaxX) {
       if (Plan) {
+        // The boxes below that hold every column too and follow without a gap (bands
+        // of one box each) make one run of rows.
+        int64_t End = Y1;
+        while (I + 1 < T.ClipCount) {
+          const Box& N = T.Clip[I + 1];
+          if (N.T != End || N.L > OX + S.MinX || N.R < OX + S.MaxX || N.B <= N.T) break;
+          End = std::min(N.B, OY + S.Rows);
+          ++I;
+          if (End == OY + S.Rows) break;
+        }
         if (Plan->Stride != T.Stride || Plan->Bytes != B) Compile(*Plan, S, T.Stride, B);
-        PlannedRows<B>(*Plan, T.Data, OY * T.Stride + OX * 4, Y0 - OY, Y1 - OY, Pixel);
+        PlannedRows<B>(*Plan, T.Data, OY * T.Stride + OX * 4, Y0 - OY, End - OY, Pixel);
         continue;
       }
       for (int64_t Y = Y0; Y < Y1; ++Y, ++Start) {
