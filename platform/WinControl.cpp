@@ -128,9 +128,17 @@ size_t TWinControl::NextGraphicIn(size_t From, const TChildBox& Area, TChildBox*
   const size_t N = FControls.size();
   if (const TLookup* L = CandidatesFor(Area)) {
     // Worked out from the boxes as they are now: each one meets the area.
-    auto It = std::lower_bound(L->Candidates.begin(), L->Candidates.end(), From, ByIndex);
-    if (It == L->Candidates.end()) return N;
+    const auto End = L->Candidates.end();
+    auto It = std::lower_bound(L->Candidates.begin(), End, From, ByIndex);
+    if (It == End) return N;
     if (Box) *Box = It->Box;
+    // The children asked for next lie anywhere in memory: their first lines are fetched
+    // while this one is painted, and the place of the one after them in the list.
+    if (End - It > 2) __builtin_prefetch(&FControls[(It + 2)->Index]);
+    if (End - It > 1 && (It + 1)->Index < N) {
+      const char* Next = reinterpret_cast<const char*>(FControls[(It + 1)->Index]);
+      for (int Line = 0; Line < 6; ++Line) __builtin_prefetch(Next + 64 * Line);
+    }
     return It->Index;
   }
   for (size_t I = From; I < N; ++I) {
