@@ -4,6 +4,7 @@
 // (graphics/EllipseMasks_p.h); text goes through the text engine
 // (graphics/TextEngine_p.h).
 #include "platform/Graphics.h"
+#include "platform/PaintSurface.h"
 
 #include <cairo.h>
 
@@ -15,6 +16,7 @@
 
 #include "platform/graphics/CairoRaster_p.h"
 #include "platform/graphics/EllipseMasks_p.h"
+#include "platform/graphics/PaintSurface_p.h"
 #include "platform/graphics/Raster_p.h"
 #include "platform/graphics/TextEngine_p.h"
 
@@ -114,108 +116,6 @@ void SetShapeCache(bool Enabled) {
 bool ShapeCache() { return Masks().Enabled; }
 
 // ---------------------------------------------------------------------------------
-// TPaintSurface
-
-namespace {
-const cairo_user_data_key_t kSurfaceKey{};
-// The surface whose context was last looked up: canvases bound one after the other to
-// the painter's context find it without asking Cairo.
-cairo_t* LastContext = nullptr;
-TPaintSurface* LastSurface = nullptr;
-}  // namespace
-
-struct TPaintSurface::TState {
-  cairo_surface_t* Surface = nullptr;
-  cairo_t* Cr = nullptr;
-  uint8_t* Data = nullptr;
-  int32_t Width = 0, Height = 0, Stride = 0;
-  std::vector<TRect> Clip;  // device coordinates
-  Box ClipBounds{0, 0, 0, 0};
-  int Open = 0;          // canvases whose Cairo set-up is in force on the context
-  bool Written = false;  // pixels written past Cairo since it last heard of it
-  bool CairoDrew = false;
-  uint64_t ClipSerial = 1;  // counts the clips set
-  // The pixels as the last canvas bound here writes them, and for which clip, origin
-  // and limit they were worked out (canvases painted one after the other with the same
-  // three share them).
-  RasterState Raster;
-  uint64_t RasterClip = 0;
-  TPoint RasterOrigin;
-  TRect RasterLimit;
-
-  void Release() {
-    if (Cr == LastContext) LastContext = nullptr, LastSurface = nullptr;
-    if (Cr) cairo_destroy(Cr);
-    if (Surface) cairo_surface_destroy(Surface);
-    Cr = nullptr;
-    Surface = nullptr;
-  }
-  // Before Cairo draws: it learns of the pixels written past it.
-  void ToCairo() {
-    if (Written) cairo_surface_mark_dirty(Surface);
-    Written = false;
-    CairoDrew = true;
-  }
-  // Before pixels are written directly: what Cairo drew is finished.
-  void FromCairo() {
-    if (CairoDrew) cairo_surface_flush(Surface);
-    CairoDrew = false;
-    Written = true;
-  }
-};
-
-TPaintSurface::TPaintSurface() : F(std::make_unique<TState>()) {}
-
-TPaintSurface::~TPaintSurface() { F->Release(); }
-
-void TPaintSurface::Reset(uint8_t* Data, int32_t Width, int32_t Height, int32_t Stride) {
-  assert(F->Open == 0 && "TPaintSurface::Reset while a canvas is bound to it");
-  F->Release();
-  F->Data = nullptr;
-  F->Clip.clear();
-  F->ClipBounds = Box{0, 0, 0, 0};
-  F->Raster = RasterState{};
-  F->RasterClip = 0;
-  ++F->ClipSerial;
-  F->Written = F->CairoDrew = false;
-  if (!Data || Width <= 0 || Height <= 0) return;
-  F->Surface = cairo_image_surface_create_for_data(Data, CAIRO_FORMAT_RGB24, Width, Height, Stride);
-  F->Cr = cairo_create(F->Surface);
-  cairo_set_user_data(F->Cr, &kSurfaceKey, this, nullptr);
-  F->Data = Data;
-  F->Width = Width, F->Height = Height, F->Stride = Stride;
-}
-
-cairo_t* TPaintSurface::Context() const { return F->Cr; }
-
-void TPaintSurface::SetClip(const TRect* Rects, size_t Count) {
-  if (Count == F->Clip.size() && std::equal(Rects, Rects + Count, F->Clip.begin())) return;
-  ++F->ClipSerial;
-  F->Clip.assign(Rects, Rects + Count);
-  Box B{0, 0, 0, 0};
-  for (size_t I = 0; I < Count; ++I) {
-    const Box R{Rects[I].Left, Rects[I].Top, Rects[I].Right, Rects[I].Bottom};
-    B = I == 0 ? R : Box{std::min(B.L, R.L), std::min(B.T, R.T), std::max(B.R, R.R), std::max(B.B, R.B)};
-  }
-  F->ClipBounds = B;
-}
-
-void TPaintSurface::Flush() {
-  if (!F->Surface) return;
-  if (F->Written) cairo_surface_mark_dirty(F->Surface);
-  F->Written = false;
-  cairo_surface_flush(F->Surface);
-  F->CairoDrew = false;
-}
-
-TPaintSurface* TPaintSurface::Of(cairo_t* Cr) {
-  if (Cr && Cr == LastContext) return LastSurface;
-  auto* S = Cr ? static_cast<TPaintSurface*>(cairo_get_user_data(Cr, &kSurfaceKey)) : nullptr;
-  if (S) LastContext = Cr, LastSurface = S;
-  return S;
-}
-
-// ---------------------------------------------------------------------------------
 // TCanvas
 
 namespace {
@@ -293,7 +193,7 @@ void TCanvas::BeginPaint(cairo_t* Cr, TPoint Origin, const TRect& Clip) {
 cairo_t* TCanvas::Cairo() const {
   if (FBinding != TBinding::Surface) return FCr;
   // The set-up BeginPaint does on a plain context, with the surface's clip first.
-  TPaintSurface::TState& S = *TPaintSurface::Of(FCr)->F;
+  graphics::SurfaceState& S = *TPaintSurface::Of(FCr)->F;
   S.ToCairo();
   cairo_save(FCr);
   cairo_new_path(FCr);
@@ -328,7 +228,7 @@ RasterState* TCanvas::Raster() {
     if (Shared->Serial != FPaintSerial) Shared->Update(FCr, FLimit, FPaintSerial);
     return Shared->Usable ? Shared : nullptr;
   }
-  TPaintSurface::TState& S = *TPaintSurface::Of(FCr)->F;
+  graphics::SurfaceState& S = *TPaintSurface::Of(FCr)->F;
   if (FBinding == TBinding::SurfaceSetUp && S.Open > 1) return nullptr;  // another canvas's set-up is in force
   S.FromCairo();
   RasterState& R = S.Raster;

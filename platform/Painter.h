@@ -7,6 +7,7 @@
 #include "platform/Backend.h"
 #include "platform/ControlHost.h"
 #include "platform/Controls.h"
+#include "platform/PaintSurface.h"
 
 typedef struct _cairo_region cairo_region_t;
 typedef struct _cairo_rectangle_int cairo_rectangle_int_t;

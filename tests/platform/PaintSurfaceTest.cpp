@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/Graphics.h"
+#include "platform/PaintSurface.h"
 #include "platform/graphics/Stores_p.h"
 
 namespace {
