@@ -50,6 +50,7 @@ struct TWinControl::TLookup {
   uint32_t Serial = 0;
   bool Valid = false;
   bool All = false;
+  mutable size_t Cursor = 0;  // where in Candidates the last answer was
 };
 
 TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
@@ -113,6 +114,7 @@ const TWinControl::TLookup* TWinControl::CandidatesFor(const TChildBox& Area) co
   if (!L.Valid || L.Serial != FBoxSerial || L.Area.Left != Area.Left || L.Area.Top != Area.Top ||
       L.Area.Right != Area.Right || L.Area.Bottom != Area.Bottom) {
     L.All = !L.Index.Candidates(Area, FControls.size(), L.Candidates);
+    L.Cursor = 0;
     L.Area = Area;
     L.Serial = FBoxSerial;
     L.Valid = true;
@@ -128,15 +130,21 @@ size_t TWinControl::NextGraphicIn(size_t From, const TChildBox& Area, TChildBox*
   const size_t N = FControls.size();
   if (const TLookup* L = CandidatesFor(Area)) {
     // Worked out from the boxes as they are now: each one meets the area.
-    const auto End = L->Candidates.end();
-    auto It = std::lower_bound(L->Candidates.begin(), End, From, ByIndex);
+    const auto Begin = L->Candidates.begin(), End = L->Candidates.end();
+    // Walked in order, the answer after the last one is the next in the list.
+    auto It = L->Cursor < L->Candidates.size() && L->Candidates[L->Cursor].Index < From &&
+                      (L->Cursor + 1 == L->Candidates.size() || L->Candidates[L->Cursor + 1].Index >= From)
+                  ? Begin + static_cast<std::ptrdiff_t>(L->Cursor + 1)
+                  : std::lower_bound(Begin, End, From, ByIndex);
     if (It == End) return N;
+    L->Cursor = static_cast<size_t>(It - Begin);
     if (Box) *Box = It->Box;
-    // The children asked for next lie anywhere in memory: their first lines are fetched
-    // while this one is painted, and the place of the one after them in the list.
-    if (End - It > 2) __builtin_prefetch(&FControls[(It + 2)->Index]);
-    if (End - It > 1 && (It + 1)->Index < N) {
-      const char* Next = reinterpret_cast<const char*>(FControls[(It + 1)->Index]);
+    // The children asked for next lie anywhere in memory: the first lines of the one
+    // after next are fetched while this one is painted, and the list's place of the one
+    // after that.
+    if (End - It > 4) __builtin_prefetch(&FControls[(It + 4)->Index]);
+    if (End - It > 2 && (It + 2)->Index < N) {
+      const char* Next = reinterpret_cast<const char*>(FControls[(It + 2)->Index]);
       for (int Line = 0; Line < 6; ++Line) __builtin_prefetch(Next + 64 * Line);
     }
     return It->Index;
