@@ -12,40 +12,42 @@ bool Meets(const TChildIndex::TBox& B, const TChildIndex::TBox& A) {
   return B.Left < A.Right && A.Left < B.Right && B.Top < A.Bottom && A.Top < B.Bottom;
 }
 
+bool IndexBelow(const TChildIndex::TEntry& E, uint32_t I) { return E.Index < I; }
+
 // Sets the box of child I in V, which is kept by index, adding the child if need be.
-void Put(std::vector<TChildIndex::TEntry>& V, uint32_t I, const TChildIndex::TBox& B) {
+void Put(std::vector<TChildIndex::TEntry>& V, uint32_t I, TControl* C, const TChildIndex::TBox& B) {
   // Children are mostly added at the end, and so are their indices.
   if (V.empty() || V.back().Index < I) {
-    V.push_back({I, B});
+    V.push_back({C, I, B});
     return;
   }
-  auto It = std::lower_bound(V.begin(), V.end(), I, [](const TChildIndex::TEntry& E, uint32_t X) { return E.Index < X; });
+  auto It = std::lower_bound(V.begin(), V.end(), I, IndexBelow);
   if (It != V.end() && It->Index == I)
-    It->Box = B;
+    *It = {C, I, B};
   else
-    V.insert(It, {I, B});
+    V.insert(It, {C, I, B});
 }
 
 void Erase(std::vector<TChildIndex::TEntry>& V, uint32_t I) {
-  auto It = std::lower_bound(V.begin(), V.end(), I, [](const TChildIndex::TEntry& E, uint32_t X) { return E.Index < X; });
+  auto It = std::lower_bound(V.begin(), V.end(), I, IndexBelow);
   if (It != V.end() && It->Index == I) V.erase(It);
 }
 
 }  // namespace
 
-TChildIndex::TChildIndex(const std::vector<TBox>& Boxes) {
-  for (size_t I = 0; I < Boxes.size(); ++I) Add(static_cast<uint32_t>(I), Boxes[I]);
+TChildIndex::TChildIndex(const std::vector<TControl*>& Children, const std::vector<TBox>& Boxes) {
+  for (size_t I = 0; I < Boxes.size(); ++I) Add(static_cast<uint32_t>(I), Children[I], Boxes[I]);
 }
 
-void TChildIndex::Add(uint32_t I, const TBox& B) {
+void TChildIndex::Add(uint32_t I, TControl* C, const TBox& B) {
   if (Empty(B)) return;
   if (!Small(B)) {
-    Put(FLarge, I, B);
+    Put(FLarge, I, C, B);
     return;
   }
   FMaxW = std::max(FMaxW, B.Right - B.Left);
   FMaxH = std::max(FMaxH, B.Bottom - B.Top);
-  Put(FCells[Key(B.Left >> kCellShift, B.Top >> kCellShift)], I, B);
+  Put(FCells[Key(B.Left >> kCellShift, B.Top >> kCellShift)], I, C, B);
 }
 
 void TChildIndex::Remove(uint32_t I, const TBox& B) {
@@ -60,18 +62,18 @@ void TChildIndex::Remove(uint32_t I, const TBox& B) {
   if (It->second.empty()) FCells.erase(It);
 }
 
-void TChildIndex::Changed(uint32_t I, const TBox& Old, const TBox& New) {
+void TChildIndex::Changed(uint32_t I, TControl* C, const TBox& Old, const TBox& New) {
   const bool SameCell = !Empty(Old) && !Empty(New) && Small(Old) && Small(New) &&
                         (Old.Left >> kCellShift) == (New.Left >> kCellShift) &&
                         (Old.Top >> kCellShift) == (New.Top >> kCellShift);
   if (SameCell) {
     FMaxW = std::max(FMaxW, New.Right - New.Left);
     FMaxH = std::max(FMaxH, New.Bottom - New.Top);
-    Put(FCells[Key(New.Left >> kCellShift, New.Top >> kCellShift)], I, New);
+    Put(FCells[Key(New.Left >> kCellShift, New.Top >> kCellShift)], I, C, New);
     return;
   }
   Remove(I, Old);
-  Add(I, New);
+  Add(I, C, New);
 }
 
 bool TChildIndex::Candidates(const TBox& Area, size_t Children, std::vector<TEntry>& Out) const {

@@ -21,14 +21,16 @@ class TChildIndex {
  public:
   using TBox = TWinControl::TChildBox;
 
-  explicit TChildIndex(const std::vector<TBox>& Boxes);
+  TChildIndex(const std::vector<TControl*>& Children, const std::vector<TBox>& Boxes);
 
-  // Child I's box changed from Old to New (either may be empty: a child added, hidden,
-  // shown or, the last one, removed).
-  void Changed(uint32_t I, const TBox& Old, const TBox& New);
+  // Child I (C) changed its box from Old to New (either may be empty: a child added,
+  // hidden, shown or, the last one, removed).
+  void Changed(uint32_t I, TControl* C, const TBox& Old, const TBox& New);
 
-  // A child the grid holds, with its box as last told.
+  // A child the grid holds, with its box as last told: what painting needs of a child
+  // before it touches the child itself.
   struct TEntry {
+    TControl* Control;
     uint32_t Index;
     TBox Box;
   };
@@ -48,7 +50,7 @@ class TChildIndex {
   static bool Small(const TBox& B) {
     return int64_t{B.Right} - B.Left <= kLargest && int64_t{B.Bottom} - B.Top <= kLargest;
   }
-  void Add(uint32_t I, const TBox& B);
+  void Add(uint32_t I, TControl* C, const TBox& B);
   void Remove(uint32_t I, const TBox& B);
 
   std::unordered_map<uint64_t, std::vector<TEntry>> FCells;  // each by index

@@ -292,9 +292,10 @@ class TWinControl : public TControl, private TGraphicsObserver {
   };
   const std::vector<TChildBox>& GraphicBoxes() const { return FBoxes; }
   // The first windowless child from From on whose box meets Area (client coordinates),
-  // or GraphicControls().size(); its box into *Box. Many children are looked up through
-  // a grid.
-  size_t NextGraphicIn(size_t From, const TChildBox& Area, TChildBox* Box = nullptr) const;
+  // or GraphicControls().size(); its box into *Box and the child into *Control. Many
+  // children are looked up through a grid.
+  size_t NextGraphicIn(size_t From, const TChildBox& Area, TChildBox* Box = nullptr,
+                       TControl** Control = nullptr) const;
   const std::vector<TWinControl*>& WinControls() const { return FWinControls; }
 
   // The window, created on first read after the windows of the parents.

@@ -263,7 +263,8 @@ void TCanvas::Rectangle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
   const bool Fill = FBrush.Style() == bsSolid;
   RasterState* R = Raster();
   if (!P.Visible) {
-    if (Fill) FillBoxes(R ? FCr : Cairo(), R, FLimit, FBrush.Color(), [&](auto&& Add) { Add(Box{A.L, A.T, A.R - 1, A.B - 1}); });
+    if (Fill)
+      FillBoxes(R ? FCr : Cairo(), R, FLimit, FBrush.Color(), [&](auto&& Add) { Add(Box{A.L, A.T, A.R - 1, A.B - 1}); });
     return;
   }
   if (Fill) FillBoxes(R ? FCr : Cairo(), R, FLimit, FBrush.Color(), [&](auto&& Add) { Add(A); });
@@ -386,8 +387,10 @@ void TCanvas::LineTo(int32_t X, int32_t Y) {
     const Pattern Pat = P.Styled ? P.Dash : PatternOf(psSolid);
     RasterState* R = Raster();
     if (P.Styled && FBrush.Style() == bsSolid)
-      FillBoxes(R ? FCr : Cairo(), R, FLimit, FBrush.Color(), [&](auto&& Add) { AddLine(Add, From.X, From.Y, X, Y, Pat, false, FLimit); });
-    FillBoxes(R ? FCr : Cairo(), R, FLimit, P.Color, [&](auto&& Add) { AddLine(Add, From.X, From.Y, X, Y, Pat, true, FLimit); });
+      FillBoxes(R ? FCr : Cairo(), R, FLimit, FBrush.Color(),
+                [&](auto&& Add) { AddLine(Add, From.X, From.Y, X, Y, Pat, false, FLimit); });
+    FillBoxes(R ? FCr : Cairo(), R, FLimit, P.Color,
+              [&](auto&& Add) { AddLine(Add, From.X, From.Y, X, Y, Pat, true, FLimit); });
     return;
   }
   // A wide pen: a stroke with round ends (the GDI geometric pen), centred by the same rule

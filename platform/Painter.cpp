@@ -165,7 +165,8 @@ void TPainter::PaintWinControl(TWinControl* W, TPoint Origin, const TRect& Clip)
   cairo_t* Cr = FSurface.Context();
   const cairo_rectangle_int_t ClipC = ToCairo(Clip);
   if (ClipTo(Clip))
-    W->PaintControl(Cr, Origin, Bounds(WrapSub(Clip.Left, Origin.X), WrapSub(Clip.Top, Origin.Y), Clip.Width(), Clip.Height()));
+    W->PaintControl(Cr, Origin,
+                    Bounds(WrapSub(Clip.Left, Origin.X), WrapSub(Clip.Top, Origin.Y), Clip.Width(), Clip.Height()));
 
   // By index and re-checked: a Paint may move, hide, restack or remove controls. What
   // it changes is dirty again and painted next cycle.
@@ -176,11 +177,12 @@ void TPainter::PaintWinControl(TWinControl* W, TPoint Origin, const TRect& Clip)
   const TWinControl::TChildBox Near{Client(int64_t{Clip.Left} - Origin.X), Client(int64_t{Clip.Top} - Origin.Y),
                                     Client(int64_t{Clip.Right} - Origin.X), Client(int64_t{Clip.Bottom} - Origin.Y)};
   TWinControl::TChildBox Box;
-  for (size_t I = W->NextGraphicIn(0, Near, &Box); I < Graphics.size(); I = W->NextGraphicIn(I + 1, Near, &Box)) {
+  TControl* C = nullptr;
+  for (size_t I = W->NextGraphicIn(0, Near, &Box, &C); I < Graphics.size();
+       I = W->NextGraphicIn(I + 1, Near, &Box, &C)) {
     cairo_rectangle_int_t Area;
     if (!BoxArea(Box, Origin, Area) || !Intersect(Area, ClipC)) continue;
     if (!ClipTo(Bounds(Area.x, Area.y, Area.width, Area.height))) continue;
-    TControl* C = Graphics[I];
     const TPoint CO{WrapAdd(Origin.X, C->Left()), WrapAdd(Origin.Y, C->Top())};
     C->PaintControl(Cr, CO, Bounds(WrapSub(Area.x, CO.X), WrapSub(Area.y, CO.Y), Area.width, Area.height));
   }

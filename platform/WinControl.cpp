@@ -28,20 +28,21 @@ HWND NextHandle = 0x10;
 constexpr size_t kGridFrom = 256;
 
 struct TWinControl::TLookup {
-  explicit TLookup(const std::vector<TChildBox>& Boxes) : Index(Boxes) {}
+  TLookup(const std::vector<TControl*>& Children, const std::vector<TChildBox>& Boxes) : Index(Children, Boxes) {}
   TChildIndex Index;
   // Changes of boxes not yet told to the grid, in order: the grid hears of them when
   // next asked, so that a burst of changes with no query in between (creating many
   // children) costs a list and, past a share of the children, the grid itself.
   struct TChange {
+    TControl* Control;
     uint32_t Index;
     TChildBox Old, New;
   };
   std::vector<TChange> Pending;
   // Notes a change; false when so many wait that building the grid anew is cheaper.
-  bool Note(uint32_t I, const TChildBox& Old, const TChildBox& New, size_t Children) {
+  bool Note(uint32_t I, TControl* C, const TChildBox& Old, const TChildBox& New, size_t Children) {
     if (Pending.size() >= std::max<size_t>(64, Children / 8)) return false;
-    Pending.push_back({I, Old, New});
+    Pending.push_back({C, I, Old, New});
     return true;
   }
   // The last answer: for which area and state of the boxes, and whether it is "all".
@@ -107,9 +108,9 @@ TWinControl* TWinControl::FindControl(HWND Handle) {
 
 const TWinControl::TLookup* TWinControl::CandidatesFor(const TChildBox& Area) const {
   if (FControls.size() < kGridFrom && !FLookup) return nullptr;
-  if (!FLookup) FLookup = std::make_unique<TLookup>(FBoxes);
+  if (!FLookup) FLookup = std::make_unique<TLookup>(FControls, FBoxes);
   TLookup& L = *FLookup;
-  for (const TLookup::TChange& C : L.Pending) L.Index.Changed(C.Index, C.Old, C.New);
+  for (const TLookup::TChange& C : L.Pending) L.Index.Changed(C.Index, C.Control, C.Old, C.New);
   L.Pending.clear();
   if (!L.Valid || L.Serial != FBoxSerial || L.Area.Left != Area.Left || L.Area.Top != Area.Top ||
       L.Area.Right != Area.Right || L.Area.Bottom != Area.Bottom) {
@@ -126,7 +127,7 @@ namespace {
 bool ByIndex(const TChildIndex::TEntry& E, size_t I) { return E.Index < I; }
 }  // namespace
 
-size_t TWinControl::NextGraphicIn(size_t From, const TChildBox& Area, TChildBox* Box) const {
+size_t TWinControl::NextGraphicIn(size_t From, const TChildBox& Area, TChildBox* Box, TControl** Control) const {
   const size_t N = FControls.size();
   if (const TLookup* L = CandidatesFor(Area)) {
     // Worked out from the boxes as they are now: each one meets the area.
@@ -139,12 +140,11 @@ size_t TWinControl::NextGraphicIn(size_t From, const TChildBox& Area, TChildBox*
     if (It == End) return N;
     L->Cursor = static_cast<size_t>(It - Begin);
     if (Box) *Box = It->Box;
+    if (Control) *Control = It->Control;
     // The children asked for next lie anywhere in memory: the first lines of the one
-    // after next are fetched while this one is painted, and the list's place of the one
-    // after that.
-    if (End - It > 4) __builtin_prefetch(&FControls[(It + 4)->Index]);
-    if (End - It > 2 && (It + 2)->Index < N) {
-      const char* Next = reinterpret_cast<const char*>(FControls[(It + 2)->Index]);
+    // after next are fetched while this one is painted.
+    if (End - It > 2) {
+      const char* Next = reinterpret_cast<const char*>((It + 2)->Control);
       for (int Line = 0; Line < 6; ++Line) __builtin_prefetch(Next + 64 * Line);
     }
     return It->Index;
@@ -154,6 +154,7 @@ size_t TWinControl::NextGraphicIn(size_t From, const TChildBox& Area, TChildBox*
     if (B.Right > B.Left && B.Bottom > B.Top && B.Left < Area.Right && Area.Left < B.Right && B.Top < Area.Bottom &&
         Area.Top < B.Bottom) {
       if (Box) *Box = B;
+      if (Control) *Control = FControls[I];
       return I;
     }
   }
@@ -182,7 +183,8 @@ TControl* TWinControl::ControlAtPos(TPoint Pos, bool AllowDisabled, bool AllowWi
   size_t Walked = 0;
   for (size_t Before = FControls.size();;) {
     size_t I;
-    if (const TLookup* L = Walked >= kTopFirst && At.Right > At.Left && At.Bottom > At.Top ? CandidatesFor(At) : nullptr) {
+    const bool UseGrid = Walked >= kTopFirst && At.Right > At.Left && At.Bottom > At.Top;
+    if (const TLookup* L = UseGrid ? CandidatesFor(At) : nullptr) {
       auto It = std::lower_bound(L->Candidates.begin(), L->Candidates.end(), Before, ByIndex);
       if (It == L->Candidates.begin()) break;
       I = (--It)->Index;
@@ -254,7 +256,8 @@ void TWinControl::UpdateBox(const TControl* C) {
   }
   if (Old.Left == B.Left && Old.Top == B.Top && Old.Right == B.Right && Old.Bottom == B.Bottom) return;
   ++FBoxSerial;
-  if (FLookup && !FLookup->Note(static_cast<uint32_t>(C->FIndex), Old, B, FControls.size())) FLookup.reset();
+  const auto I = static_cast<uint32_t>(C->FIndex);
+  if (FLookup && !FLookup->Note(I, FControls[I], Old, B, FControls.size())) FLookup.reset();
 }
 
 void TWinControl::Renumber(size_t From, size_t To) {
@@ -288,7 +291,7 @@ void TWinControl::RemoveControl(TControl* AControl) {
     // grid is made again when next asked.
     ++FBoxSerial;
     if (!FLookup || I + 1 != FControls.size() ||
-        !FLookup->Note(static_cast<uint32_t>(I), FBoxes[I], TChildBox{0, 0, 0, 0}, FControls.size()))
+        !FLookup->Note(static_cast<uint32_t>(I), AControl, FBoxes[I], TChildBox{0, 0, 0, 0}, FControls.size()))
       FLookup.reset();
     FControls.erase(FControls.begin() + static_cast<std::ptrdiff_t>(I));
     FBoxes.erase(FBoxes.begin() + static_cast<std::ptrdiff_t>(I));

@@ -51,7 +51,8 @@ class ChildIndex : public HeadlessTest {
       std::vector<size_t> Got, Want;
       for (size_t I = Form->NextGraphicIn(0, A); I < Form->GraphicControls().size(); I = Form->NextGraphicIn(I + 1, A))
         Got.push_back(I);
-      for (size_t I = Walk(*Form, 0, A); I < Form->GraphicControls().size(); I = Walk(*Form, I + 1, A)) Want.push_back(I);
+      for (size_t I = Walk(*Form, 0, A); I < Form->GraphicControls().size(); I = Walk(*Form, I + 1, A))
+        Want.push_back(I);
       EXPECT_EQ(Got, Want) << Step << ": area " << A.Left << ", " << A.Top << ", " << A.Right << ", " << A.Bottom;
     }
     for (int32_t Y = -40; Y < 560; Y += 37)
@@ -89,7 +90,10 @@ class ChildIndex : public HeadlessTest {
 TEST_F(ChildIndex, FindsWhatAWalkOverEveryChildFinds) {
   Build(700);
   Compare("built");
-  for (size_t I = 0; I < Probes.size(); I += 5) Probes[I]->SetBounds(Probes[I]->Left() + 70, Probes[I]->Top() - 45, Probes[I]->Width(), Probes[I]->Height());
+  for (size_t I = 0; I < Probes.size(); I += 5) {
+    TProbe* P = Probes[I];
+    P->SetBounds(P->Left() + 70, P->Top() - 45, P->Width(), P->Height());
+  }
   Compare("moved");
   for (size_t I = 0; I < Probes.size(); I += 3) Probes[I]->SetVisible(!Probes[I]->Visible());
   Compare("shown and hidden");

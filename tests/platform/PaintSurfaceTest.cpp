@@ -202,10 +202,11 @@ TEST_F(PaintSurface, FastPathsGiveCairosPixels) {
   for (const Binding& B : Bindings())
     for (const Drawing& D : Drawings()) {
       const std::vector<uint32_t> Cairo = Render(B, D.Fn, Path::ContextCairo);
-      EXPECT_EQ(Diff(Render(B, D.Fn, Path::SurfaceCairo), Cairo), "") << D.Name << " on " << B.Name << ", all by Cairo";
-      EXPECT_EQ(Diff(Render(B, D.Fn, Path::SurfaceWide), Cairo), "") << D.Name << " on " << B.Name;
-      EXPECT_EQ(Diff(Render(B, D.Fn, Path::SurfaceWide, 2), Cairo), "") << D.Name << " on " << B.Name << ", from the cache";
-      EXPECT_EQ(Diff(Render(B, D.Fn, Path::SurfaceNarrow), Cairo), "") << D.Name << " on " << B.Name << ", 16-byte stores";
+      const std::string Case = std::string(D.Name) + " on " + B.Name;
+      EXPECT_EQ(Diff(Render(B, D.Fn, Path::SurfaceCairo), Cairo), "") << Case << ", all by Cairo";
+      EXPECT_EQ(Diff(Render(B, D.Fn, Path::SurfaceWide), Cairo), "") << Case;
+      EXPECT_EQ(Diff(Render(B, D.Fn, Path::SurfaceWide, 2), Cairo), "") << Case << ", from the cache";
+      EXPECT_EQ(Diff(Render(B, D.Fn, Path::SurfaceNarrow), Cairo), "") << Case << ", 16-byte stores";
     }
 }
 
