@@ -134,17 +134,17 @@ template <int B>
         continue;
       }
       for (int64_t Y = Y0; Y < Y1; ++Y, ++Start) {
-        uint32_t* P = RowAt(T, Y) + OX;
+        uint32_t* Row = RowAt(T, Y);  // the spans lie inside the image: OX + X0 >= 0
         for (const Span *Sp = S.Spans + Start[0], *End = S.Spans + Start[1]; Sp != End; ++Sp)
-          Run<B>(P + Sp->X0, Sp->X1 - Sp->X0, Pixel);
+          Run<B>(Row + (OX + Sp->X0), Sp->X1 - Sp->X0, Pixel);
       }
       continue;
     }
     for (int64_t Y = Y0; Y < Y1; ++Y, ++Start) {
-      uint32_t* P = RowAt(T, Y) + OX;
+      uint32_t* Row = RowAt(T, Y);
       for (const Span *Sp = S.Spans + Start[0], *End = S.Spans + Start[1]; Sp != End; ++Sp) {
         const int64_t X0 = std::max<int64_t>(Sp->X0, L), X1 = std::min<int64_t>(Sp->X1, R);
-        if (X0 < X1) Run<B>(P + X0, X1 - X0, Pixel);
+        if (X0 < X1) Run<B>(Row + (OX + X0), X1 - X0, Pixel);
       }
     }
   }

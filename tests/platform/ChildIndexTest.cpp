@@ -33,7 +33,7 @@ class ChildIndex : public HeadlessTest {
     const auto& C = W.GraphicControls();
     for (size_t I = C.size(); I-- > 0;) {
       TControl* X = C[I];
-      const TPoint Local{P.X - X->Left(), P.Y - X->Top()};
+      const TPoint Local{WrapSub(P.X, X->Left()), WrapSub(P.Y, X->Top())};
       if (X->Visible() && X->Enabled() && PtInRect(X->GetClientRect(), Local) && static_cast<TProbe*>(X)->HitAnswer)
         return X;
     }
@@ -92,7 +92,7 @@ TEST_F(ChildIndex, FindsWhatAWalkOverEveryChildFinds) {
   Compare("built");
   for (size_t I = 0; I < Probes.size(); I += 5) {
     TProbe* P = Probes[I];
-    P->SetBounds(P->Left() + 70, P->Top() - 45, P->Width(), P->Height());
+    P->SetBounds(WrapAdd(P->Left(), 70), WrapSub(P->Top(), 45), P->Width(), P->Height());
   }
   Compare("moved");
   for (size_t I = 0; I < Probes.size(); I += 3) Probes[I]->SetVisible(!Probes[I]->Visible());
