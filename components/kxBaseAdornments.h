@@ -84,8 +84,10 @@ class TkxBaseGrabHandle : public platform::TShape {
   friend class TkxBaseDragResize;
   TkxBaseGrabHandle(platform::TComponent* AOwner, TAdornmentOwner* AElement);
 
-  TAdornmentOwner* FElement;  // not owned; cleared if the element lets go of the handle
+  // The index first: it fits in the shape's tail padding, and the handle is 8 bytes
+  // smaller (an element has eight).
   int8_t FHandleIndex = -1;   // which of the element's eight it is
+  TAdornmentOwner* FElement;  // not owned; cleared if the element lets go of the handle
 };
 
 }  // namespace components

@@ -16,7 +16,6 @@ using namespace platform;
 
 TkxBaseDragResize::TkxBaseDragResize(TComponent* AOwner) : TGraphicControl(AOwner) {
   SetParentColor(false);
-  Canvas()->Brush().SetStyle(bsClear);
   SetWidth(100);
   SetHeight(100);
   FOperateMouse = false;
@@ -47,6 +46,8 @@ TkxBaseDragResize::~TkxBaseDragResize() {
   if (FOperateMouse) ClipCursor(nullptr);
   DestroyComponents();
 }
+
+void TkxBaseDragResize::CanvasCreated(TCanvas& ACanvas) { ACanvas.Brush().SetStyle(bsClear); }
 
 void TkxBaseDragResize::Notification(TComponent* AComponent, TOperation Operation) {
   TGraphicControl::Notification(AComponent, Operation);

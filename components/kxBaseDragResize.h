@@ -218,6 +218,8 @@ class TkxBaseDragResize : public platform::TGraphicControl, public TAdornmentOwn
   // Turns a negative extent the right way out (remapping a grabbed handle), lays out
   // the adornments and calls DrawRoutine(Canvas, null, 0, 0).
   void Paint() override;
+  // The canvas starts with a clear brush.
+  void CanvasCreated(platform::TCanvas& ACanvas) override;
   void Notification(platform::TComponent* AComponent, platform::TOperation Operation) override;
 
  private:

@@ -39,6 +39,76 @@ TWatch::~TWatch() {
   if (FNext) FNext->FPrev = FPrev;
 }
 
+// ---------------------------------------------------------------------------------
+// Pools: per size class (sizes rounded up to 8 bytes), a list of freed blocks and the
+// rest of the chunk last taken from the heap. A block's place in a 16-aligned chunk is
+// a multiple of its size, and a type's size is a multiple of its alignment, so every
+// component is aligned as its type needs. Chunks are never given back: a freed block
+// serves the next component of its size. Under a sanitizer every component comes from
+// the heap, so that use after free is still caught.
+
+#if defined(__SANITIZE_ADDRESS__)
+#define DRAGRESIZE_POOLS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer) || __has_feature(thread_sanitizer)
+#define DRAGRESIZE_POOLS 0
+#endif
+#endif
+#ifndef DRAGRESIZE_POOLS
+#define DRAGRESIZE_POOLS 1
+#endif
+
+namespace {
+
+constexpr std::size_t kGrain = 8, kLargestPooled = 1024, kChunk = 64 * 1024;
+
+struct TFreeBlock {
+  TFreeBlock* Next;
+};
+
+struct TPool {
+  TFreeBlock* Free = nullptr;
+  unsigned char* Next = nullptr;
+  unsigned char* End = nullptr;
+};
+
+// Never destroyed: components die during static destruction too.
+TPool* Pools() {
+  static TPool* P = new TPool[kLargestPooled / kGrain + 1];
+  return P;
+}
+
+}  // namespace
+
+void* TComponent::operator new(std::size_t Size) {
+  if (!DRAGRESIZE_POOLS || Size > kLargestPooled) return ::operator new(Size);
+  const std::size_t Class = (std::max(Size, kGrain) + kGrain - 1) / kGrain, Bytes = Class * kGrain;
+  TPool& P = Pools()[Class];
+  if (TFreeBlock* B = P.Free) {
+    P.Free = B->Next;
+    return B;
+  }
+  if (static_cast<std::size_t>(P.End - P.Next) < Bytes) {
+    P.Next = static_cast<unsigned char*>(::operator new(kChunk));
+    P.End = P.Next + kChunk / Bytes * Bytes;
+  }
+  void* B = P.Next;
+  P.Next += Bytes;
+  return B;
+}
+
+void TComponent::operator delete(void* Block, std::size_t Size) noexcept {
+  if (!Block) return;
+  if (!DRAGRESIZE_POOLS || Size > kLargestPooled) {
+    ::operator delete(Block);
+    return;
+  }
+  TPool& P = Pools()[(std::max(Size, kGrain) + kGrain - 1) / kGrain];
+  auto* B = static_cast<TFreeBlock*>(Block);
+  B->Next = P.Free;
+  P.Free = B;
+}
+
 void TComponent::BeginDestroy() {
   if (FDestroying) return;
   FDestroying = true;

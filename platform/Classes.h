@@ -9,6 +9,7 @@
 // component inserted twice).
 #pragma once
 
+#include <cstddef>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -58,6 +59,10 @@ class TComponent : public TObject {
  public:
   explicit TComponent(TComponent* AOwner);
   ~TComponent() override;
+  // Components come from pools, one per size: those of a kind lie side by side and
+  // carry no allocator header. The user-interface thread only, like the rest.
+  static void* operator new(std::size_t Size);
+  static void operator delete(void* P, std::size_t Size) noexcept;
   const char* ClassName() const override { return "TComponent"; }
 
   TComponent* Owner() const { return FOwner; }

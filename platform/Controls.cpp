@@ -463,7 +463,10 @@ TGraphicControl::TGraphicControl(TComponent* AOwner) : TControl(AOwner) {}
 TGraphicControl::~TGraphicControl() = default;
 
 TCanvas* TGraphicControl::Canvas() {
-  if (!FCanvas) FCanvas = std::make_unique<TCanvas>();
+  if (!FCanvas) {
+    FCanvas = std::make_unique<TCanvas>();
+    CanvasCreated(*FCanvas);
+  }
   return FCanvas.get();
 }
 

@@ -306,6 +306,10 @@ class TGraphicControl : public TControl {
  protected:
   // Draws the control on Canvas, in its own client coordinates. Does nothing here.
   virtual void Paint() {}
+  // Sets up the canvas as it is made, on its first use; what a control's canvas starts
+  // with goes here rather than in the constructor, so that controls never painted make
+  // none. Does nothing here.
+  virtual void CanvasCreated(TCanvas& ACanvas) { (void)ACanvas; }
   void PaintControl(cairo_t* Cr, TPoint Origin, const TRect& Clip) override;
 
  private:
@@ -333,6 +337,11 @@ class TWinControl : public TControl, private TGraphicsObserver {
     int32_t Left, Top, Right, Bottom;
   };
   const std::vector<TChildBox>& GraphicBoxes() const { return FBoxes; }
+  // The first windowless child from From on whose box meets Area (client coordinates),
+  // or GraphicControls().size(); its box into *Box and the child into *Control. Many
+  // children are looked up through a grid.
+  size_t NextGraphicIn(size_t From, const TChildBox& Area, TChildBox* Box = nullptr,
+                       TControl** Control = nullptr) const;
   const std::vector<TWinControl*>& WinControls() const { return FWinControls; }
 
   // The window, created on first read after the windows of the parents.
@@ -414,8 +423,15 @@ class TWinControl : public TControl, private TGraphicsObserver {
   // Gives the windowless children from From on their index again.
   void Renumber(size_t From, size_t To);
 
+  struct TLookup;
+  // The children whose boxes meet Area, ascending, or null: look at them all.
+  const TLookup* CandidatesFor(const TChildBox& Area) const;
+
   std::vector<TControl*> FControls;
   std::vector<TChildBox> FBoxes;
+  // The grid over the boxes and its last answer, made when many children are looked up.
+  mutable std::unique_ptr<TLookup> FLookup;
+  uint32_t FBoxSerial = 0;  // counts changes of the boxes and of their order
   std::vector<TWinControl*> FWinControls;
   std::unique_ptr<TFont> FFont;
   std::unique_ptr<TCanvas> FCanvas;

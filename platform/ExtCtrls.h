@@ -36,7 +36,9 @@ class TShape : public TGraphicControl, private TGraphicsObserver {
  private:
   void GraphicsChanged(TGraphicsObject* Sender) override;
   TPen FPen;
-  TBrush FBrush;
+  // The shape kind sits in the brush's tail padding: adornments are shapes, nine an
+  // element.
+  [[no_unique_address]] TBrush FBrush;
   TShapeType FShape = stRectangle;
 };
 

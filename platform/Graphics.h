@@ -16,6 +16,7 @@ namespace platform {
 
 namespace graphics {
 class TTextLayout;
+struct RasterState;
 }
 
 class TGraphicsObject;
@@ -163,11 +164,13 @@ class TCanvas {
 
   // Binds the canvas to Cr with the origin of its coordinates at Origin (in Cr's
   // device space) and drawing clipped to Clip (canvas coordinates). The caller keeps
-  // Cr alive until EndPaint.
+  // Cr alive until EndPaint. On the context of a TPaintSurface the surface's clip
+  // applies too, as if it were the context's.
   void BeginPaint(cairo_t* Cr, TPoint Origin, const TRect& Clip);
   void EndPaint();
   bool Painting() const { return FCr != nullptr; }
-  cairo_t* Handle() const { return FCr; }
+  // The bound context, translated and clipped for the canvas.
+  cairo_t* Handle() const;
   // Canvas coordinates of the area drawing may reach.
   TRect ClipRect() const { return FClip; }
 
@@ -201,9 +204,14 @@ class TCanvas {
 
  private:
   graphics::TTextLayout& TextLayout(const std::string& Text);
-  struct TRaster;
   // The bound context's pixels when they can be written directly, else null.
-  TRaster* Raster();
+  graphics::RasterState* Raster();
+  // The bound context, set up for drawing through Cairo.
+  cairo_t* Cairo() const;
+
+  // How the canvas is bound: not at all, to a context set up at once, or to a paint
+  // surface's context, which is set up when Cairo first draws.
+  enum class TBinding : uint8_t { None, Context, Surface, SurfaceSetUp };
 
   cairo_t* FCr = nullptr;
   TPoint FOrigin;
@@ -211,6 +219,7 @@ class TCanvas {
   TRect FLimit;  // FClip cut to what the context can reach: drawing never leaves it
   uint32_t FPaintSerial = 0;  // which paint is bound, for the shared raster state
   TPoint FPenPos;
+  mutable TBinding FBinding = TBinding::None;
   TPen FPen;
   TBrush FBrush;
   std::unique_ptr<TFont> FFont;

@@ -55,16 +55,6 @@ bool BoxArea(const TWinControl::TChildBox& B, TPoint Origin, cairo_rectangle_int
   return true;
 }
 
-// When Area meets the dirty region: saves Cr, clips it to Area and returns true; the
-// caller restores Cr after painting.
-bool ClipToArea(cairo_t* Cr, cairo_region_t* Region, const cairo_rectangle_int_t& Area) {
-  if (cairo_region_contains_rectangle(Region, &Area) == CAIRO_REGION_OVERLAP_OUT) return false;
-  cairo_save(Cr);
-  cairo_rectangle(Cr, Area.x, Area.y, Area.width, Area.height);
-  cairo_clip(Cr);
-  return true;
-}
-
 }  // namespace
 
 TPainter::TPainter(TControlHost& AHost, TWinControl& ARoot)
@@ -73,40 +63,54 @@ TPainter::TPainter(TControlHost& AHost, TWinControl& ARoot)
 TPainter::~TPainter() {
   cairo_region_destroy(FDirty);
   cairo_region_destroy(FSpare);
-  if (FSurface) cairo_surface_destroy(FSurface);
 }
 
 void TPainter::Invalidate(const TRect& R) {
   const TRect Clip = IntersectRect(R, FRoot.GetClientRect());
   if (Clip.IsEmpty()) return;
-  const cairo_rectangle_int_t CR = ToCairo(Clip);
-  cairo_region_union_rectangle(FDirty, &CR);
+  // Rectangles wait in a list and join the region in batches: one union of many costs
+  // far less than as many unions into a region of many rectangles, and the region is
+  // the same set either way.
+  if (!FPending.empty() && FPending.back() == Clip) return;
+  FPending.push_back(Clip);
+  if (FPending.size() >= kPendingBatch) JoinPending();
+}
+
+void TPainter::JoinPending() {
+  if (FPending.empty()) return;
+  FJoin.resize(FPending.size());
+  for (size_t I = 0; I < FPending.size(); ++I) FJoin[I] = ToCairo(FPending[I]);
+  cairo_region_t* Batch = cairo_region_create_rectangles(FJoin.data(), static_cast<int>(FJoin.size()));
+  cairo_region_union(FDirty, Batch);
+  cairo_region_destroy(Batch);
+  FPending.clear();
 }
 
 void TPainter::InvalidateAll() { Invalidate(FRoot.GetClientRect()); }
 
-bool TPainter::HasDirty() const { return !cairo_region_is_empty(FDirty); }
+bool TPainter::HasDirty() const { return !FPending.empty() || !cairo_region_is_empty(FDirty); }
 
 void TPainter::BufferChanged() {
-  if (FSurface) cairo_surface_destroy(FSurface);
-  FSurface = nullptr;
+  FSurface.Reset(nullptr, 0, 0, 0);
   FBuffer = PixelBuffer{};
 }
 
 void TPainter::PaintDirty() {
-  if (FPainting || cairo_region_is_empty(FDirty)) return;
+  if (FPainting) return;
+  JoinPending();
+  if (cairo_region_is_empty(FDirty)) return;
   const WindowId Window = FHost.HostWindow();
   Backend* HostBackend = FHost.HostBackend();
   if (Window == kNoWindow || !HostBackend) return;
   Backend& B = *HostBackend;
   const PixelBuffer Buf = B.Buffer(Window);
   if (!Buf.Data || Buf.Width <= 0 || Buf.Height <= 0) return;
-  if (!FSurface || Buf.Data != FBuffer.Data || Buf.Width != FBuffer.Width || Buf.Height != FBuffer.Height ||
-      Buf.Stride != FBuffer.Stride) {
-    if (FSurface) cairo_surface_destroy(FSurface);
-    FSurface = cairo_image_surface_create_for_data(Buf.Data, CAIRO_FORMAT_RGB24, Buf.Width, Buf.Height, Buf.Stride);
+  if (!FSurface.Context() || Buf.Data != FBuffer.Data || Buf.Width != FBuffer.Width ||
+      Buf.Height != FBuffer.Height || Buf.Stride != FBuffer.Stride) {
+    FSurface.Reset(Buf.Data, Buf.Width, Buf.Height, Buf.Stride);
     FBuffer = Buf;
   }
+  if (!FSurface.Context()) return;
 
   // Take the region: what becomes dirty while painting waits for the next cycle.
   cairo_region_t* Region = FDirty;
@@ -121,55 +125,76 @@ void TPainter::PaintDirty() {
   if (cairo_region_is_empty(Region)) return;
   FPainting = true;
 
-  cairo_t* Cr = cairo_create(FSurface);
-  const TOnExit DestroyCr([Cr] { cairo_destroy(Cr); });
+  // The region's rectangles come in bands from the top, each band left to right: the
+  // order the surface's clip wants.
   const int N = cairo_region_num_rectangles(Region);
   FRects.resize(static_cast<size_t>(N));
   for (int I = 0; I < N; ++I) {
     cairo_rectangle_int_t R;
     cairo_region_get_rectangle(Region, I, &R);
-    cairo_rectangle(Cr, R.x, R.y, R.width, R.height);
     FRects[static_cast<size_t>(I)] = Bounds(R.x, R.y, R.width, R.height);
   }
-  cairo_clip(Cr);
+  FClipArea.reset();
   cairo_rectangle_int_t Extents;
   cairo_region_get_extents(Region, &Extents);
-  PaintWinControl(&FRoot, Cr, TPoint{0, 0}, Bounds(Extents.x, Extents.y, Extents.width, Extents.height), Region);
-  cairo_surface_flush(FSurface);
+  PaintWinControl(&FRoot, TPoint{0, 0}, Bounds(Extents.x, Extents.y, Extents.width, Extents.height));
+  FSurface.Flush();
   B.Present(Window, FRects.data(), N);
 }
 
-void TPainter::PaintWinControl(TWinControl* W, cairo_t* Cr, TPoint Origin, const TRect& Clip,
-                               cairo_region_t* Region) {
-  // Clip is in form coordinates; each control gets it in its own.
+bool TPainter::ClipTo(const TRect& Area) {
+  // Controls painted one after the other over the same area (stacked ones) share it.
+  if (FClipArea && *FClipArea == Area) return !FClip.empty();
+  FClipArea = Area;
+  FClip.clear();
+  // Bands below the area's top are passed over by their bottoms, which never decrease.
+  auto It = std::lower_bound(FRects.begin(), FRects.end(), Area.Top,
+                             [](const TRect& R, int32_t Top) { return R.Bottom <= Top; });
+  for (; It != FRects.end() && It->Top < Area.Bottom; ++It) {
+    const TRect R = IntersectRect(*It, Area);
+    if (!R.IsEmpty()) FClip.push_back(R);
+  }
+  if (FClip.empty()) return false;
+  FSurface.SetClip(FClip.data(), FClip.size());
+  return true;
+}
+
+void TPainter::PaintWinControl(TWinControl* W, TPoint Origin, const TRect& Clip) {
+  // Clip is in form coordinates; each control gets it in its own. Every control is
+  // painted clipped to the region's part inside its area, which the surface applies.
+  cairo_t* Cr = FSurface.Context();
   const cairo_rectangle_int_t ClipC = ToCairo(Clip);
-  cairo_save(Cr);
-  W->PaintControl(Cr, Origin, Bounds(WrapSub(Clip.Left, Origin.X), WrapSub(Clip.Top, Origin.Y), Clip.Width(), Clip.Height()));
-  cairo_restore(Cr);
+  if (ClipTo(Clip))
+    W->PaintControl(Cr, Origin,
+                    Bounds(WrapSub(Clip.Left, Origin.X), WrapSub(Clip.Top, Origin.Y), Clip.Width(), Clip.Height()));
 
   // By index and re-checked: a Paint may move, hide, restack or remove controls. What
   // it changes is dirty again and painted next cycle.
   // The compact boxes decide which children to touch at all.
+  // Which children may meet the clip, the parent's grid over the boxes says.
   const auto& Graphics = W->GraphicControls();
-  const auto& Boxes = W->GraphicBoxes();
-  for (size_t I = 0; I < Graphics.size(); ++I) {
+  auto Client = [](int64_t V) { return static_cast<int32_t>(std::clamp<int64_t>(V, INT32_MIN, INT32_MAX)); };
+  const TWinControl::TChildBox Near{Client(int64_t{Clip.Left} - Origin.X), Client(int64_t{Clip.Top} - Origin.Y),
+                                    Client(int64_t{Clip.Right} - Origin.X), Client(int64_t{Clip.Bottom} - Origin.Y)};
+  TWinControl::TChildBox Box;
+  TControl* C = nullptr;
+  for (size_t I = W->NextGraphicIn(0, Near, &Box, &C); I < Graphics.size();
+       I = W->NextGraphicIn(I + 1, Near, &Box, &C)) {
     cairo_rectangle_int_t Area;
-    if (!BoxArea(Boxes[I], Origin, Area) || !Intersect(Area, ClipC)) continue;
-    if (!ClipToArea(Cr, Region, Area)) continue;
-    TControl* C = Graphics[I];
+    if (!BoxArea(Box, Origin, Area) || !Intersect(Area, ClipC)) continue;
+    if (!ClipTo(Bounds(Area.x, Area.y, Area.width, Area.height))) continue;
     const TPoint CO{WrapAdd(Origin.X, C->Left()), WrapAdd(Origin.Y, C->Top())};
     C->PaintControl(Cr, CO, Bounds(WrapSub(Area.x, CO.X), WrapSub(Area.y, CO.Y), Area.width, Area.height));
-    cairo_restore(Cr);
   }
   const auto& Wins = W->WinControls();
   for (size_t I = 0; I < Wins.size(); ++I) {
     TWinControl* C = Wins[I];
     cairo_rectangle_int_t Area;
     if (!C->Visible() || !AreaOf(C, Origin, Area) || !Intersect(Area, ClipC)) continue;
-    if (!ClipToArea(Cr, Region, Area)) continue;
+    const TRect A = Bounds(Area.x, Area.y, Area.width, Area.height);
+    if (!ClipTo(A)) continue;
     const TPoint CO{WrapAdd(Origin.X, C->ClientOrigin().X), WrapAdd(Origin.Y, C->ClientOrigin().Y)};
-    PaintWinControl(C, Cr, CO, Bounds(Area.x, Area.y, Area.width, Area.height), Region);
-    cairo_restore(Cr);
+    PaintWinControl(C, CO, A);
   }
 }
 

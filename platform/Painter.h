@@ -1,14 +1,16 @@
 // A window's paint cycle: the dirty region, and painting it back to front.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "platform/Backend.h"
 #include "platform/ControlHost.h"
 #include "platform/Controls.h"
+#include "platform/PaintSurface.h"
 
 typedef struct _cairo_region cairo_region_t;
-typedef struct _cairo_surface cairo_surface_t;
+typedef struct _cairo_rectangle_int cairo_rectangle_int_t;
 
 namespace platform {
 
@@ -32,15 +34,24 @@ class TPainter {
   void BufferChanged();
 
  private:
-  void PaintWinControl(TWinControl* W, cairo_t* Cr, TPoint Origin, const TRect& Clip,
-                       cairo_region_t* Region);
+  void PaintWinControl(TWinControl* W, TPoint Origin, const TRect& Clip);
+  // Hands the surface the rectangles of the region being painted inside Area (device
+  // coordinates); false when there are none.
+  bool ClipTo(const TRect& Area);
+  // Adds the waiting rectangles to the dirty region.
+  void JoinPending();
+  static constexpr size_t kPendingBatch = 256;
 
   TControlHost& FHost;
   TWinControl& FRoot;
   cairo_region_t* FDirty;
+  std::vector<TRect> FPending;  // invalidated, not yet in FDirty
+  std::vector<cairo_rectangle_int_t> FJoin;
   cairo_region_t* FSpare;       // the region being painted; swapped with FDirty each paint
-  std::vector<TRect> FRects;    // kept between paints so painting allocates nothing
-  cairo_surface_t* FSurface = nullptr;
+  std::vector<TRect> FRects;    // its rectangles; kept between paints so painting allocates nothing
+  std::vector<TRect> FClip;     // those of them inside the control being painted
+  std::optional<TRect> FClipArea;  // the area FClip was worked out for
+  TPaintSurface FSurface;
   PixelBuffer FBuffer;
   bool FPainting = false;
 };

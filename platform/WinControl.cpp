@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/ChildIndex.h"
 #include "platform/Controls.h"
 #include "platform/Geometry.h"
 
@@ -22,6 +23,36 @@ HWND NextHandle = 0x10;
 
 // ---------------------------------------------------------------------------------
 // TWinControl
+
+// Below this many windowless children a walk over all the boxes is as quick as a grid.
+constexpr size_t kGridFrom = 256;
+
+struct TWinControl::TLookup {
+  TLookup(const std::vector<TControl*>& Children, const std::vector<TChildBox>& Boxes) : Index(Children, Boxes) {}
+  TChildIndex Index;
+  // Changes of boxes not yet told to the grid, in order: the grid hears of them when
+  // next asked, so that a burst of changes with no query in between (creating many
+  // children) costs a list and, past a share of the children, the grid itself.
+  struct TChange {
+    TControl* Control;
+    uint32_t Index;
+    TChildBox Old, New;
+  };
+  std::vector<TChange> Pending;
+  // Notes a change; false when so many wait that building the grid anew is cheaper.
+  bool Note(uint32_t I, TControl* C, const TChildBox& Old, const TChildBox& New, size_t Children) {
+    if (Pending.size() >= std::max<size_t>(64, Children / 8)) return false;
+    Pending.push_back({C, I, Old, New});
+    return true;
+  }
+  // The last answer: for which area and state of the boxes, and whether it is "all".
+  std::vector<TChildIndex::TEntry> Candidates;
+  TChildBox Area{0, 0, 0, 0};
+  uint32_t Serial = 0;
+  bool Valid = false;
+  bool All = false;
+  mutable size_t Cursor = 0;  // where in Candidates the last answer was
+};
 
 TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
 
@@ -75,6 +106,61 @@ TWinControl* TWinControl::FindControl(HWND Handle) {
   return It == T.end() ? nullptr : It->second;
 }
 
+const TWinControl::TLookup* TWinControl::CandidatesFor(const TChildBox& Area) const {
+  if (FControls.size() < kGridFrom && !FLookup) return nullptr;
+  if (!FLookup) FLookup = std::make_unique<TLookup>(FControls, FBoxes);
+  TLookup& L = *FLookup;
+  for (const TLookup::TChange& C : L.Pending) L.Index.Changed(C.Index, C.Control, C.Old, C.New);
+  L.Pending.clear();
+  if (!L.Valid || L.Serial != FBoxSerial || L.Area.Left != Area.Left || L.Area.Top != Area.Top ||
+      L.Area.Right != Area.Right || L.Area.Bottom != Area.Bottom) {
+    L.All = !L.Index.Candidates(Area, FControls.size(), L.Candidates);
+    L.Cursor = 0;
+    L.Area = Area;
+    L.Serial = FBoxSerial;
+    L.Valid = true;
+  }
+  return L.All ? nullptr : &L;
+}
+
+namespace {
+bool ByIndex(const TChildIndex::TEntry& E, size_t I) { return E.Index < I; }
+}  // namespace
+
+size_t TWinControl::NextGraphicIn(size_t From, const TChildBox& Area, TChildBox* Box, TControl** Control) const {
+  const size_t N = FControls.size();
+  if (const TLookup* L = CandidatesFor(Area)) {
+    // Worked out from the boxes as they are now: each one meets the area.
+    const auto Begin = L->Candidates.begin(), End = L->Candidates.end();
+    // Walked in order, the answer after the last one is the next in the list.
+    auto It = L->Cursor < L->Candidates.size() && L->Candidates[L->Cursor].Index < From &&
+                      (L->Cursor + 1 == L->Candidates.size() || L->Candidates[L->Cursor + 1].Index >= From)
+                  ? Begin + static_cast<std::ptrdiff_t>(L->Cursor + 1)
+                  : std::lower_bound(Begin, End, From, ByIndex);
+    if (It == End) return N;
+    L->Cursor = static_cast<size_t>(It - Begin);
+    if (Box) *Box = It->Box;
+    if (Control) *Control = It->Control;
+    // The children asked for next lie anywhere in memory: the first lines of the one
+    // after next are fetched while this one is painted.
+    if (End - It > 2) {
+      const char* Next = reinterpret_cast<const char*>((It + 2)->Control);
+      for (int Line = 0; Line < 6; ++Line) __builtin_prefetch(Next + 64 * Line);
+    }
+    return It->Index;
+  }
+  for (size_t I = From; I < N; ++I) {
+    const TChildBox& B = FBoxes[I];
+    if (B.Right > B.Left && B.Bottom > B.Top && B.Left < Area.Right && Area.Left < B.Right && B.Top < Area.Bottom &&
+        Area.Top < B.Bottom) {
+      if (Box) *Box = B;
+      if (Control) *Control = FControls[I];
+      return I;
+    }
+  }
+  return N;
+}
+
 TControl* TWinControl::ControlAtPos(TPoint Pos, bool AllowDisabled, bool AllowWinControls) const {
   auto Hit = [&](TControl* C) {
     if (!C->Visible()) return false;
@@ -88,7 +174,26 @@ TControl* TWinControl::ControlAtPos(TPoint Pos, bool AllowDisabled, bool AllowWi
       if (Hit(FWinControls[I])) return FWinControls[I];
     }
   }
-  for (size_t I = FControls.size(); I-- > 0;) {
+  // Topmost first, over the children whose boxes may hold the point (asked again after
+  // each hit test, which may change them).
+  // The topmost few are looked at first without the grid: a point over one of them
+  // (new children are added on top) needs no grid at all.
+  constexpr size_t kTopFirst = 32;
+  const TChildBox At{Pos.X, Pos.Y, WrapAdd(Pos.X, 1), WrapAdd(Pos.Y, 1)};
+  size_t Walked = 0;
+  for (size_t Before = FControls.size();;) {
+    size_t I;
+    const bool UseGrid = Walked >= kTopFirst && At.Right > At.Left && At.Bottom > At.Top;
+    if (const TLookup* L = UseGrid ? CandidatesFor(At) : nullptr) {
+      auto It = std::lower_bound(L->Candidates.begin(), L->Candidates.end(), Before, ByIndex);
+      if (It == L->Candidates.begin()) break;
+      I = (--It)->Index;
+    } else {
+      if (Before == 0) break;
+      I = Before - 1;
+      ++Walked;
+    }
+    Before = I;
     if (I >= FControls.size()) continue;  // a hit test changed the list
     const TChildBox& B = FBoxes[I];
     if (Pos.X < B.Left || Pos.X >= B.Right || Pos.Y < B.Top || Pos.Y >= B.Bottom) continue;
@@ -142,12 +247,17 @@ void TWinControl::SetParentFont(bool V) {
 
 void TWinControl::UpdateBox(const TControl* C) {
   TChildBox& B = FBoxes[static_cast<size_t>(C->FIndex)];
+  const TChildBox Old = B;
   if (!C->FVisible) {
     B = TChildBox{0, 0, 0, 0};
-    return;
+  } else {
+    const TRect R = NormalisedArea(C->FLeft, C->FTop, C->FWidth, C->FHeight);
+    B = TChildBox{R.Left, R.Top, R.Right, R.Bottom};
   }
-  const TRect R = NormalisedArea(C->FLeft, C->FTop, C->FWidth, C->FHeight);
-  B = TChildBox{R.Left, R.Top, R.Right, R.Bottom};
+  if (Old.Left == B.Left && Old.Top == B.Top && Old.Right == B.Right && Old.Bottom == B.Bottom) return;
+  ++FBoxSerial;
+  const auto I = static_cast<uint32_t>(C->FIndex);
+  if (FLookup && !FLookup->Note(I, FControls[I], Old, B, FControls.size())) FLookup.reset();
 }
 
 void TWinControl::Renumber(size_t From, size_t To) {
@@ -160,7 +270,8 @@ void TWinControl::InsertControl(TControl* AControl) {
   } else {
     AControl->FIndex = static_cast<int32_t>(FControls.size());
     FControls.push_back(AControl);
-    FBoxes.emplace_back();
+    FBoxes.push_back(TChildBox{0, 0, 0, 0});
+    ++FBoxSerial;
     UpdateBox(AControl);
   }
   AControl->FParent = this;
@@ -176,6 +287,12 @@ void TWinControl::RemoveControl(TControl* AControl) {
   // own class is being destroyed).
   const auto I = static_cast<size_t>(AControl->FIndex);
   if (AControl->FIndex >= 0 && I < FControls.size() && FControls[I] == AControl) {
+    // The last child leaves the grid; any other shifts the indices after it, and the
+    // grid is made again when next asked.
+    ++FBoxSerial;
+    if (!FLookup || I + 1 != FControls.size() ||
+        !FLookup->Note(static_cast<uint32_t>(I), AControl, FBoxes[I], TChildBox{0, 0, 0, 0}, FControls.size()))
+      FLookup.reset();
     FControls.erase(FControls.begin() + static_cast<std::ptrdiff_t>(I));
     FBoxes.erase(FBoxes.begin() + static_cast<std::ptrdiff_t>(I));
     AControl->FIndex = -1;
@@ -209,6 +326,8 @@ void TWinControl::MoveInStack(TControl* AControl, bool ToFront) {
     if (It != FWinControls.end()) MoveWithin(FWinControls, static_cast<size_t>(It - FWinControls.begin()), ToFront);
   } else if (AControl->FIndex >= 0) {
     const auto I = static_cast<size_t>(AControl->FIndex);
+    ++FBoxSerial;
+    FLookup.reset();
     MoveWithin(FBoxes, I, ToFront);
     const auto [From, To] = MoveWithin(FControls, I, ToFront);
     Renumber(From, To);

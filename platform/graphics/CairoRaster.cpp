@@ -35,13 +35,7 @@ void RasterState::Update(cairo_t* Cr, const TRect& Limit, uint32_t ASerial) {
   for (int I = 0; Ok && I < List->num_rectangles; ++I) {
     const cairo_rectangle_t& R = List->rectangles[I];
     Ok = Whole(R.x) && Whole(R.y) && Whole(R.width) && Whole(R.height);
-    const Box B = Cut(Cut(Box{int64_t(R.x), int64_t(R.y), int64_t(R.x + R.width), int64_t(R.y + R.height)}, Limit),
-                      Surface);
-    if (!Ok || B.Empty()) continue;
-    Clip.push_back(B);
-    Bounds = Clip.size() == 1 ? B
-                              : Box{std::min(Bounds.L, B.L), std::min(Bounds.T, B.T), std::max(Bounds.R, B.R),
-                                    std::max(Bounds.B, B.B)};
+    if (Ok) AddClip(Box{int64_t(R.x), int64_t(R.y), int64_t(R.x + R.width), int64_t(R.y + R.height)}, Limit, Surface);
   }
   cairo_rectangle_list_destroy(List);
   if (!Ok) return;

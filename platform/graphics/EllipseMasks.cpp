@@ -101,10 +101,14 @@ const MaskEntry* MaskCache::Find(const Box& A, const PenTraits& P, Part What) {
   DrawEllipsePart(Cr, Box{Margin, Margin, Margin + Key.W, Margin + Key.H}, P, What);
   cairo_destroy(Cr);
   cairo_surface_flush(Mask);
-  std::vector<Span> Spans;
+  MaskEntry Entry{Key, Mask, {}, {}, 0, 0, Margin, 0, {}};
+  std::vector<Span>& Spans = Entry.Spans;
+  Entry.RowStart.reserve(static_cast<size_t>(MH) + 1);
+  int MinX = int(MW), MaxX = 0;
   const uint8_t* Data = cairo_image_surface_get_data(Mask);
   const int Stride = cairo_image_surface_get_stride(Mask);
   for (int Y = 0; Y < MH; ++Y) {
+    Entry.RowStart.push_back(static_cast<uint32_t>(Spans.size()));
     const uint8_t* Row = Data + Y * Stride;
     for (int X = 0; X < MW;) {
       if (!Row[X]) {
@@ -114,15 +118,21 @@ const MaskEntry* MaskCache::Find(const Box& A, const PenTraits& P, Part What) {
       const int X0 = X;
       while (X < MW && Row[X]) ++X;
       Spans.push_back(Span{Y, X0, X});
+      MinX = std::min(MinX, X0);
+      MaxX = std::max(MaxX, X);
     }
   }
+  Entry.RowStart.push_back(static_cast<uint32_t>(Spans.size()));
+  Entry.MinX = Spans.empty() ? 0 : MinX;
+  Entry.MaxX = Spans.empty() ? 0 : MaxX;
   if (Entries.size() == kMaskEntries) {
     auto Oldest = std::min_element(Entries.begin(), Entries.end(),
                                    [](const MaskEntry& X, const MaskEntry& Y) { return X.Used < Y.Used; });
     cairo_surface_destroy(Oldest->Mask);
     Entries.erase(Oldest);
   }
-  Entries.push_back(MaskEntry{Key, Mask, std::move(Spans), Margin, ++Clock});
+  Entry.Used = ++Clock;
+  Entries.push_back(std::move(Entry));
   return &Entries.back();
 }
 

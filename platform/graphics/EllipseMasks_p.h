@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/graphics/Raster_p.h"
+#include "platform/graphics/Stores_p.h"
 
 namespace platform::graphics {
 
@@ -37,17 +38,19 @@ struct MaskKey {
   friend bool operator==(const MaskKey&, const MaskKey&) = default;
 };
 
-// One row's run of covered pixels, relative to the mask's origin.
-struct Span {
-  int32_t Y, X0, X1;
-};
-
 struct MaskEntry {
   MaskKey Key;
   cairo_surface_t* Mask;    // A8, 0 or 255: for targets written through Cairo
   std::vector<Span> Spans;  // the same pixels, by row: for targets written directly
+  std::vector<uint32_t> RowStart;  // where each row's spans begin in Spans, and the end
+  int32_t MinX = 0, MaxX = 0;      // the columns the spans cover
   int64_t Margin;           // the mask's (0, 0) lies at the box's top-left minus Margin
   uint64_t Used;
+  mutable StorePlan Plan;   // the stores of the spans, for the stride last drawn on
+
+  SpanSet Set() const {
+    return SpanSet{Spans.data(), RowStart.data(), static_cast<int32_t>(RowStart.size()) - 1, MinX, MaxX, &Plan};
+  }
 };
 
 constexpr size_t kMaskEntries = 32;
@@ -68,15 +71,5 @@ struct MaskCache {
 // The one cache, shared by every canvas; never destroyed, so that a paint during static
 // destruction still finds it.
 MaskCache& Masks();
-
-// Hands the spans of E, placed for box A, to Add; only the rows inside Rows.
-template <class Sink>
-inline void AddSpans(Sink& Add, const MaskEntry& E, const Box& A, const Box& Rows) {
-  const int64_t OX = A.L - E.Margin, OY = A.T - E.Margin;
-  auto It = std::lower_bound(E.Spans.begin(), E.Spans.end(), Rows.T - OY,
-                             [](const Span& S, int64_t Y) { return S.Y < Y; });
-  for (; It != E.Spans.end() && It->Y + OY < Rows.B; ++It)
-    Add(Box{OX + It->X0, OY + It->Y, OX + It->X1, OY + It->Y + 1});
-}
 
 }  // namespace platform::graphics

@@ -13,9 +13,9 @@ ROOT = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__)
 # Bottom first. A file's layer is the first pattern its path matches.
 LAYERS = [
     ("types and classes", [r"platform/(Types|Geometry|Classes|Messages|Colors)\.", r"platform/Dialogs\.h"]),
-    ("graphics", [r"platform/graphics/", r"platform/Graphics\."]),
+    ("graphics", [r"platform/graphics/", r"platform/(Graphics|PaintSurface)\."]),
     ("the seams", [r"platform/(Backend|ControlHost)\.h"]),
-    ("controls", [r"platform/(Controls|WinControl|ControlScaling)\."]),
+    ("controls", [r"platform/(Controls|WinControl|ControlScaling|ChildIndex)\."]),
     ("window system, router, painter", [r"platform/(WindowSystem|InputRouter|Painter|Windows|Screen)\."]),
     ("standard controls, menus, forms", [r"platform/(StdCtrls|ExtCtrls|Menus|ScrollingWinControl|CustomForm)\."]),
     ("application", [r"platform/(Application|Forms)\."]),

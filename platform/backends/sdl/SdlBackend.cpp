@@ -38,8 +38,18 @@ SdlBackend::SdlBackend() : FImpl(std::make_unique<Impl>()) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-    throw std::runtime_error(std::string("cannot open the display: ") + SDL_GetError());
+  int Started;
+  {
+    // SDL's X11 driver opens an X input method as it starts, and Xlib's local one reads
+    // the locale's whole compose table then (thousands of lines, a good part of the
+    // program's start). The layer takes no text input, so the table is never used: while
+    // the video subsystem starts, an empty one is named, unless the user named one.
+    const bool Named = std::getenv("XCOMPOSEFILE") != nullptr;
+    if (!Named) setenv("XCOMPOSEFILE", "/dev/null", 0);
+    Started = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    if (!Named) unsetenv("XCOMPOSEFILE");
+  }
+  if (Started != 0) throw std::runtime_error(std::string("cannot open the display: ") + SDL_GetError());
   // With no display SDL falls back to its display-less drivers, and a program would run
   // on with windows nobody can see. Those drivers are used only when asked for by name.
   if (const char* D = SDL_GetCurrentVideoDriver();
@@ -198,18 +208,30 @@ void SdlBackend::Present(WindowId Window, const TRect* Rects, int Count) {
   Impl::Window* W = FImpl->Find(Window);
   if (!W || !W->Surface || Count <= 0 || !Rects) return;
   const TRect Whole{0, 0, W->Surface->w, W->Surface->h};
-  std::vector<SDL_Rect> Out;
-  Out.reserve(static_cast<size_t>(Count));
+  std::vector<SDL_Rect>& Out = FImpl->PresentRects;
+  Out.clear();
+  // Rectangles that fill most of their bounding box go as that one box: on X11 each is
+  // a request of its own, and the pixels between them are the ones already shown.
+  TRect Box{};
+  int64_t Area = 0;
   for (int I = 0; I < Count; ++I) {
     const TRect R = IntersectRect(Rects[I], Whole);
     if (R.IsEmpty()) continue;
-    SDL_Rect SR{R.Left, R.Top, R.Width(), R.Height()};
-    if (W->Shadow) {
+    Box = Out.empty() ? R
+                      : TRect{std::min(Box.Left, R.Left), std::min(Box.Top, R.Top), std::max(Box.Right, R.Right),
+                              std::max(Box.Bottom, R.Bottom)};
+    Area += int64_t{R.Width()} * R.Height();
+    Out.push_back(SDL_Rect{R.Left, R.Top, R.Width(), R.Height()});
+  }
+  if (Out.size() > 1 && Area * 4 >= int64_t{Box.Width()} * Box.Height() * 3) {
+    Out.resize(1);
+    Out[0] = SDL_Rect{Box.Left, Box.Top, Box.Width(), Box.Height()};
+  }
+  if (W->Shadow)
+    for (SDL_Rect SR : Out) {
       SDL_Rect Dest = SR;
       SDL_BlitSurface(W->Shadow, &SR, W->Surface, &Dest);
     }
-    Out.push_back(SR);
-  }
   // Fails harmlessly when the window's size changed since Buffer(); the paint that
   // follows the resize presents everything again.
   if (!Out.empty()) SDL_UpdateWindowSurfaceRects(W->Handle, Out.data(), static_cast<int>(Out.size()));

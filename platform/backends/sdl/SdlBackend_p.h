@@ -10,6 +10,7 @@
 #include <atomic>
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "platform/backends/sdl/SdlBackend.h"
 #include "platform/backends/sdl/SdlX11.h"
@@ -40,6 +41,7 @@ struct SdlBackend::Impl {
   uint16_t Buttons = 0;             // ssLeft/ssRight/ssMiddle bits held
   std::atomic<bool> WakePending{false};
   std::optional<int32_t> PixelsPerInch;  // read on the first call
+  std::vector<SDL_Rect> PresentRects;  // kept between presents so presenting allocates nothing
 
   // On X11 the backend blocks on the X connection itself, woken through a pipe, and SDL
   // only ever polls. SDL's own blocking wait wakes itself with a message sent over a
@@ -68,11 +70,13 @@ struct SdlBackend::Impl {
   }
 
   // Blocks until the X connection or the wake pipe has something, or TimeoutMs passed
-  // (-1: without limit).
-  void BlockOnConnection(int32_t TimeoutMs) {
-    if (sdl_x11::EventsQueued(XDisplay)) return;
+  // (-1: without limit). True when the connection has something for SDL to pump.
+  bool BlockOnConnection(int32_t TimeoutMs) {
+    if (sdl_x11::EventsQueued(XDisplay)) return true;
     pollfd Fds[2] = {{XFd, POLLIN, 0}, {WakePipe[0], POLLIN, 0}};
-    if (poll(Fds, 2, TimeoutMs) > 0 && (Fds[1].revents & POLLIN)) DrainPipe();
+    if (poll(Fds, 2, TimeoutMs) <= 0) return false;
+    if (Fds[1].revents & POLLIN) DrainPipe();
+    return (Fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
   }
 
   Window* Find(WindowId Id) {
@@ -107,6 +111,11 @@ struct SdlBackend::Impl {
   }
 
   bool Translate(const SDL_Event& E, InputEvent& Out);
+  // WaitEvent on an X11 connection (Start: when the wait began, SDL ticks).
+  bool WaitOnConnection(InputEvent& Event, int32_t TimeoutMs, uint64_t Start);
+  // True for a mouse motion followed at once in SDL's queue by another of the same
+  // window and buttons: a run of moves is delivered as its latest one.
+  bool LaterMotion(const SDL_Event& E) const;
   bool TranslateWindowEvent(const SDL_WindowEvent& E, InputEvent& Out);
 };
 

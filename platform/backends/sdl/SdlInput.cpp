@@ -136,6 +136,14 @@ bool SdlBackend::Impl::TranslateWindowEvent(const SDL_WindowEvent& E, InputEvent
   }
 }
 
+bool SdlBackend::Impl::LaterMotion(const SDL_Event& E) const {
+  if (E.type != SDL_MOUSEMOTION) return false;
+  SDL_Event Next;
+  if (SDL_PeepEvents(&Next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1) return false;
+  return Next.type == SDL_MOUSEMOTION && Next.motion.windowID == E.motion.windowID &&
+         Next.motion.state == E.motion.state;
+}
+
 bool SdlBackend::Impl::Translate(const SDL_Event& E, InputEvent& Out) {
   Out = InputEvent{};
   switch (E.type) {

@@ -17,6 +17,7 @@ Uint32 WakeEventType() {
 bool SdlBackend::WaitEvent(InputEvent& Event, int32_t TimeoutMs) {
   const Uint64 Start = SDL_GetTicks64();
   SDL_Event E;
+  if (FImpl->XDisplay) return FImpl->WaitOnConnection(Event, TimeoutMs, Start);
   for (;;) {
     if (FImpl->TakeWake()) {
       Event = InputEvent{};
@@ -24,16 +25,12 @@ bool SdlBackend::WaitEvent(InputEvent& Event, int32_t TimeoutMs) {
       return true;
     }
     while (SDL_PollEvent(&E))
-      if (FImpl->Translate(E, Event)) return true;
+      if (!FImpl->LaterMotion(E) && FImpl->Translate(E, Event)) return true;
     int32_t Left = -1;
     if (TimeoutMs >= 0) {
       const Uint64 Elapsed = SDL_GetTicks64() - Start;
       if (Elapsed >= static_cast<Uint64>(TimeoutMs)) return false;
       Left = TimeoutMs - static_cast<int32_t>(Elapsed);
-    }
-    if (FImpl->XDisplay) {
-      FImpl->BlockOnConnection(Left);
-      continue;
     }
     // Other drivers wait in SDL, woken by a pushed event. Before the first X11 window
     // exists there is no connection to block on; SDL then polls anyway, and the wake
@@ -45,6 +42,34 @@ bool SdlBackend::WaitEvent(InputEvent& Event, int32_t TimeoutMs) {
     } else if (Left < 0) {
       return false;  // SDL failed
     }
+  }
+}
+
+// SDL_PollEvent pumps the X connection on every call, events or none. Here SDL's queue
+// is read as it stands, and the connection is pumped only when its descriptor (or
+// Xlib's queue) has something.
+bool SdlBackend::Impl::WaitOnConnection(InputEvent& Event, int32_t TimeoutMs, uint64_t Start) {
+  SDL_Event E;
+  bool Pump = false;
+  for (;;) {
+    if (TakeWake()) {
+      Event = InputEvent{};
+      Event.Kind = InputKind::Wake;
+      return true;
+    }
+    if (Pump) SDL_PumpEvents();
+    while (SDL_PeepEvents(&E, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+      if (!LaterMotion(E) && Translate(E, Event)) return true;
+    // Out of time, the connection is still looked at once more without waiting.
+    int32_t Left = -1;
+    bool Last = false;
+    if (TimeoutMs >= 0) {
+      const Uint64 Elapsed = SDL_GetTicks64() - Start;
+      Last = Elapsed >= static_cast<Uint64>(TimeoutMs);
+      Left = Last ? 0 : TimeoutMs - static_cast<int32_t>(Elapsed);
+    }
+    Pump = BlockOnConnection(Left);
+    if (!Pump && Last && !WakePending.load()) return false;
   }
 }
 

@@ -109,6 +109,17 @@ TEST_P(SdlBackendTest, BufferIsTheClientSizeAndFollowsResizes) {
   }
 }
 
+TEST_P(SdlBackendTest, StartingLeavesTheEnvironmentAsItWas) {
+  // The backend names an empty compose table while SDL starts; the user's own choice,
+  // or its absence, is what remains.
+  EXPECT_EQ(std::getenv("XCOMPOSEFILE"), nullptr);
+  setenv("XCOMPOSEFILE", "/nonexistent/Compose", 1);
+  { SdlBackend Second; }
+  ASSERT_NE(std::getenv("XCOMPOSEFILE"), nullptr);
+  EXPECT_EQ(std::string(std::getenv("XCOMPOSEFILE")), "/nonexistent/Compose");
+  unsetenv("XCOMPOSEFILE");
+}
+
 TEST_P(SdlBackendTest, WakeGivesOneEventForManyCalls) {
   for (int I = 0; I < 5; ++I) B->Wake();
   int Wakes = 0;
@@ -197,6 +208,44 @@ TEST_P(SdlBackendTest, MouseEventsCarryClicksButtonsAndModifiers) {
   EXPECT_EQ(Up->Button, mbRight);
   EXPECT_EQ(Up->Shift, ssShift + ssAlt + ssLeft) << "the right button is up after its release";
   SDL_SetModState(KMOD_NONE);
+}
+
+SDL_Event MotionEvent(WindowId W, int X, int Y, Uint32 State) {
+  SDL_Event E;
+  SDL_zero(E);
+  E.type = SDL_MOUSEMOTION;
+  E.motion.windowID = W;
+  E.motion.x = X;
+  E.motion.y = Y;
+  E.motion.state = State;
+  return E;
+}
+
+TEST_P(SdlBackendTest, ARunOfQueuedMovesIsDeliveredAsItsLatestOne) {
+  // Moves in a row with the same window and buttons collapse into the last of them;
+  // a press, a change of buttons or another window ends the run.
+  Drain();
+  const SDL_Event Queue[] = {
+      MotionEvent(W, 1, 1, 0),
+      MotionEvent(W, 2, 2, 0),
+      MotionEvent(W, 3, 3, 0),
+      ButtonEvent(SDL_MOUSEBUTTONDOWN, W, SDL_BUTTON_LEFT, 3, 3, 1),
+      MotionEvent(W, 4, 4, SDL_BUTTON_LMASK),
+      MotionEvent(W, 5, 5, SDL_BUTTON_LMASK),
+      MotionEvent(W, 6, 6, SDL_BUTTON_LMASK | SDL_BUTTON_RMASK),
+      MotionEvent(W + 1000, 7, 7, SDL_BUTTON_LMASK | SDL_BUTTON_RMASK),
+      MotionEvent(W, 8, 8, SDL_BUTTON_LMASK | SDL_BUTTON_RMASK),
+      ButtonEvent(SDL_MOUSEBUTTONUP, W, SDL_BUTTON_LEFT, 8, 8, 1),
+  };
+  for (SDL_Event E : Queue) ASSERT_EQ(SDL_PushEvent(&E), 1) << SDL_GetError();
+  std::vector<std::pair<InputKind, TPoint>> Got;
+  for (const InputEvent& E : Drain())
+    if (E.Kind == InputKind::MouseMove || E.Kind == InputKind::MouseDown || E.Kind == InputKind::MouseUp)
+      Got.push_back({E.Kind, E.Pos});
+  const std::vector<std::pair<InputKind, TPoint>> Want = {
+      {InputKind::MouseMove, {3, 3}}, {InputKind::MouseDown, {3, 3}}, {InputKind::MouseMove, {5, 5}},
+      {InputKind::MouseMove, {6, 6}}, {InputKind::MouseMove, {8, 8}}, {InputKind::MouseUp, {8, 8}}};
+  EXPECT_EQ(Got, Want);
 }
 
 TEST_P(SdlBackendTest, EventsOfUnknownWindowsAndButtonsAreDropped) {
