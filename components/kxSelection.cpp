@@ -119,6 +119,8 @@ void TkxSelection::SelectAll() {
 }
 
 void TkxSelection::Changed() {
+  // Not while it or its owner goes: the handler's object may be half destroyed by then.
+  if (Destroying() || (Owner() && Owner()->Destroying())) return;
   if (FOnChange) {
     const TNotifyEvent Handler = FOnChange;
     Handler(this);

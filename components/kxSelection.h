@@ -108,7 +108,8 @@ class TkxSelection : public platform::TComponent, private TkxElementGroup {
   void SetNudgeStepLarge(int32_t V) { FNudgeStepLarge = V; }
 
   // --- events ---
-  // After every change of what is selected.
+  // After every change of what is selected; not while the selection or its owner is being
+  // destroyed.
   const platform::TNotifyEvent& OnChange() const { return FOnChange; }
   void SetOnChange(platform::TNotifyEvent E) { FOnChange = std::move(E); }
   // The user pressed Delete with something selected; the host decides what goes (for

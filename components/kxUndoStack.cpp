@@ -60,6 +60,8 @@ void TkxUndoStack::SetDepth(int32_t V) {
 }
 
 void TkxUndoStack::Changed() {
+  // Not while it or its owner goes: the handler's object may be half destroyed by then.
+  if (Destroying() || (Owner() && Owner()->Destroying())) return;
   if (FOnChange) {
     const TNotifyEvent Handler = FOnChange;
     Handler(this);

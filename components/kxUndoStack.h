@@ -74,7 +74,8 @@ class TkxUndoStack : public platform::TComponent, private TkxOperationObserver {
   int32_t Depth() const { return FDepth; }
   void SetDepth(int32_t V);
 
-  // After every change of what can be undone or redone.
+  // After every change of what can be undone or redone; not while the stack or its owner
+  // is being destroyed.
   const platform::TNotifyEvent& OnChange() const { return FOnChange; }
   void SetOnChange(platform::TNotifyEvent E) { FOnChange = std::move(E); }
 

@@ -281,6 +281,14 @@ TEST_F(Selection, AMemberDestroyedLeavesTheSelection) {
   EXPECT_FALSE(A->GroupMember());
 }
 
+TEST_F(Selection, AFormGoingFiresNoChangeOnTheWay) {
+  Sel->SetItems({A, B, C});
+  const int Before = Changes;
+  delete Form;
+  Form = nullptr;
+  EXPECT_EQ(Changes, Before);
+}
+
 TEST_F(Selection, RandomGroupStepsUndoneRestoreEveryElement) {
   std::mt19937 Rng(5);
   const std::vector<TkxBaseDragResize*> All{A, B, C};

@@ -158,6 +158,18 @@ TEST_F(UndoStack, AStackDestroyedFirstLeavesTheElementsAlone) {
   EXPECT_EQ(A->BoundsRect(), Bounds(140, 130, 80, 60));
 }
 
+// A form going takes its elements and the stack with it: the entries that lose their
+// elements change nothing the host's handler, on a half-destroyed form, may hear of.
+TEST_F(UndoStack, AFormGoingFiresNoChangeOnTheWay) {
+  DragP({120, 120}, {150, 140});
+  Stack->ElementCreated(B);
+  const int Before = Changes;
+  ASSERT_EQ(Stack->UndoCount(), 2);
+  delete Form;
+  Form = nullptr;
+  EXPECT_EQ(Changes, Before);
+}
+
 // Random sequences of operations followed by as many undos restore every element.
 TEST_F(UndoStack, AsManyUndosAsStepsRestoreEveryElementAfterRandomSequences) {
   A->SetKeyboardEnabled(true);
