@@ -36,9 +36,10 @@ demo: bootstrap
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# `make sanitize`: the unit tests, the demo's leak check (start, presses, drags, close)
-# and a short run of every fuzz target, built by clang with AddressSanitizer and
-# UndefinedBehaviorSanitizer; LeakSanitizer reports at exit.
+# `make sanitize`: the unit tests, the demo's leak check (start, presses, drags, close),
+# the example host's and designer's end-to-end tests and a short run of every fuzz
+# target, built by clang with AddressSanitizer and UndefinedBehaviorSanitizer;
+# LeakSanitizer reports at exit.
 SANITIZE_BUILD ?= build-sanitize
 SANITIZE_FLAGS := -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer
 FUZZ_SECONDS ?= 20
@@ -57,6 +58,10 @@ sanitize: bootstrap
 	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) ctest -L unit --output-on-failure -j $(JOBS)
 	python3 tests/leak/demo_leak_check.py --program $(SANITIZE_BUILD)/app/Project1 \
 	  --probe $(SANITIZE_BUILD)/tests/e2e/x11probe --artifacts $(SANITIZE_BUILD)/leak
+	$(SANITIZE_ENV) python3 tests/e2e/host_test.py --program $(SANITIZE_BUILD)/examples/host/DragResizeHost \
+	  --probe $(SANITIZE_BUILD)/tests/e2e/x11probe --artifacts $(SANITIZE_BUILD)/e2e-host
+	$(SANITIZE_ENV) python3 tests/e2e/designer_test.py --program $(SANITIZE_BUILD)/examples/designer/DragResizeDesigner \
+	  --probe $(SANITIZE_BUILD)/tests/e2e/x11probe --artifacts $(SANITIZE_BUILD)/e2e-designer
 	$(SANITIZE_ENV) fuzz/run $(SANITIZE_BUILD) $(FUZZ_SECONDS)
 
 # `make bench`: our benchmarks and the Qt Graphics View peer (installed by the bootstrap
