@@ -421,5 +421,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
       fuzzing::Violation(std::string("an exception escaped a call of the script: ") + E.what());
     }
   }
+  Scene.CheckSaveLoad();
   return 0;
 }

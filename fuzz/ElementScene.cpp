@@ -220,6 +220,13 @@ void TElementScene::FreeSecondForm(int How) {
 }
 
 void TElementScene::ForgetSecondForm() {
+  // The adornments of an element first parented there went with the panel (the element
+  // itself lives on when it had left): it makes new ones at its next parenting.
+  for (auto& R : FRecords)
+    if (FPanel2 && R->FirstParent == FPanel2) {
+      R->FirstParent = nullptr;
+      R->LeftFirstParent = false;
+    }
   FForm2 = nullptr;
   FPanel2 = nullptr;
   FForm2Alive.reset();

@@ -159,6 +159,9 @@ class TElementScene {
   void TakeCapture(int Form, bool Keep);
 
   // --- the scene ---
+  // Each container's elements, saved, read into a scratch parent and saved again, give
+  // the same text: whatever state a script leaves them in reads back as it was.
+  void CheckSaveLoad();
   size_t Count() const { return FRecords.size(); }
   components::TkxBaseDragResize* Element(size_t Index) const { return FRecords[Index]->Element; }
   platform::TForm* Form() const { return FForm; }

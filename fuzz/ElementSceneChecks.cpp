@@ -6,6 +6,9 @@
 #include <optional>
 
 #include "ElementSceneSupport.h"
+#include "components/kxElementStore.h"
+#include "platform/ExtCtrls.h"
+#include "platform/FormResourceError.h"
 #include "platform/Windows.h"
 
 namespace fuzzing {
@@ -275,5 +278,33 @@ void TElementScene::CheckAdornmentsPlaced(const TElementRecord& R) {
   }
 }
 
-}  // namespace fuzzing
+void TElementScene::CheckSaveLoad() {
+  for (TContainer C : {TContainer::Panel, TContainer::ScrollBox, TContainer::SecondPanel}) {
+    if (!FormAlive(C == TContainer::SecondPanel ? 1 : 0)) continue;
+    TWinControl* P = ContainerOf(C);
+    if (!P) continue;
+    std::string Text;
+    try {
+      Text = components::SaveElements(P);
+    } catch (const EFormResourceError&) {
+      continue;  // a value the format cannot hold, refused by name: nothing to read back
+    }
+    TComponent Scratch(nullptr);
+    auto* Aside = new TPanel(&Scratch);
+    try {
+      components::LoadElements(Aside, &Scratch, Text, "saved");
+    } catch (const std::exception& E) {
+      Violation(std::string("saved elements do not read back: ") + E.what() + "\n" + Text);
+    }
+    const std::string Again = components::SaveElements(Aside);
+    if (Again != Text) {
+      size_t At = 0;
+      while (At < Text.size() && At < Again.size() && Text[At] == Again[At]) ++At;
+      const size_t From = At > 120 ? At - 120 : 0;
+      Violation("saved elements read back differently, from: ..." + Text.substr(From, 240) + "\n against ..." +
+                Again.substr(From, 240));
+    }
+  }
+}
 
+}  // namespace fuzzing
