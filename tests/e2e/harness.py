@@ -10,10 +10,11 @@ Start-up and suites
   require_tools(probe=None)           fail unless Xvfb, xdotool, ImageMagick's import
                                       (and the x11probe helper, when given) are there
   Suite(name)                         a list of tests; @suite.test registers f(ctx)
-  suite.main(argv)                    parses the common options (below), starts Xvfb,
+  suite.main(argv, before_stop=None)  parses the common options (below), starts Xvfb,
                                       runs each test with a fresh Context, prints one line
                                       a test and "N passed, N failed", returns the exit
-                                      status (0 only when everything passed)
+                                      status (0 only when everything passed); calls
+                                      before_stop(xvfb) before the server goes
       --program PATH    the program under test (ctx.program)
       --probe PATH      the x11probe helper (tests/e2e/tools/x11probe.c)
       --artifacts DIR   where screenshots and logs go (default: a temporary folder)
@@ -596,7 +597,7 @@ class Suite:
         self.tests.append(fn)
         return fn
 
-    def main(self, argv=None):
+    def main(self, argv=None, before_stop=None):
         ap = argparse.ArgumentParser(description="end-to-end tests: " + self.name)
         ap.add_argument("--program")
         ap.add_argument("--probe")
@@ -652,7 +653,11 @@ class Suite:
                     print("ok   %s (%.1fs)" % (t.__name__, took))
                 sys.stdout.flush()
         finally:
-            xvfb.stop()
+            try:
+                if before_stop:
+                    before_stop(xvfb)
+            finally:
+                xvfb.stop()
         print("artifacts in %s" % artifacts)
         print("%d passed, %d failed" % (passed, failed))
         return 0 if failed == 0 and passed > 0 else 1
