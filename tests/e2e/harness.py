@@ -465,11 +465,22 @@ class Context:
 
     # --- windows -----------------------------------------------------------------------
     def find_window(self, title_regex, timeout=10.0):
-        out = self.xdotool("search", "--sync", "--onlyvisible", "--name", title_regex, timeout=timeout)
-        ids = out.split()
-        if not ids:
-            fail("no window titled %r" % title_regex)
-        return int(ids[0])
+        # xdotool gives up with BadWindow when a window it is looking at goes away during
+        # the search (a starting program's short-lived helper windows): look again.
+        deadline = time.monotonic() + timeout
+        while True:
+            left = max(1.0, deadline - time.monotonic())
+            try:
+                r = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", title_regex],
+                                   env=self.xvfb.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=left)
+            except subprocess.TimeoutExpired:
+                fail("no window titled %r within %.0fs" % (title_regex, timeout))
+            ids = r.stdout.split()
+            if ids:
+                return int(ids[0])
+            if b"BadWindow" not in r.stderr or time.monotonic() >= deadline:
+                fail("no window titled %r: %s" % (title_regex, r.stderr.decode(errors="replace").strip()))
+            time.sleep(0.05)
 
     def geometry(self, wid):
         out = self.xdotool("getwindowgeometry", "--shell", wid)
