@@ -96,11 +96,13 @@ WINDOWS_BUILD ?= build-windows
 WINDOWS_JOBS ?= $(shell n=$$(nproc); [ $$n -gt 8 ] && n=8; echo $$n)
 WINDOWS_PREFIX = $(CURDIR)/$(WINDOWS_BUILD)/wine-prefix
 WINE_RUN = $(CURDIR)/scripts/wine-run --prefix=$(WINDOWS_PREFIX)
+# The toolchain is read on the first configure only; naming it again makes CMake warn.
+WINDOWS_TOOLCHAIN = $(if $(wildcard $(WINDOWS_BUILD)/CMakeCache.txt),,--toolchain cmake/toolchains/mingw-w64-x86_64.cmake)
 
 windows:
 	@scripts/bootstrap --windows
 	@$(QUIET) "make windows: cross-building for Windows in $(WINDOWS_BUILD)/" \
-	  cmake -S . -B $(WINDOWS_BUILD) --toolchain cmake/toolchains/mingw-w64-x86_64.cmake \
+	  cmake -S . -B $(WINDOWS_BUILD) $(WINDOWS_TOOLCHAIN) \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo $(WARNINGS_FLAG) \
 	  '&&' cmake --build $(WINDOWS_BUILD) -j $(WINDOWS_JOBS)
 
