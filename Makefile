@@ -86,21 +86,28 @@ docs:
 	@doxygen docs/reference/Doxyfile
 
 # `make windows`: the Windows build in build-windows/, cross-compiled by Debian's
-# mingw-w64 (scripts/bootstrap --windows installs it and Wine). The canvas has no
-# Windows path yet, so this is the Win32 backend and its test program.
-# `make test-windows`: that program under Wine on a private Xvfb, first by ctest
-# (through the toolchain's emulator, scripts/wine-run), then driven from the X side
-# with xdotool (tests/windows/win32_x11_test.py). The Wine prefix lives in the build
-# tree and is made on the first run (about 20 s).
+# mingw-w64 (scripts/bootstrap --windows installs it, Wine and GoogleTest's sources):
+# the libraries over the canvas's own rasterizer and GDI text, the Win32 backend, the
+# demo (build-windows/app/Project1.exe, with its manifest and version record), the
+# example host and designer on the Win32 backend, and the test programs.
+# `make test-windows`: the unit tests under Wine on a private Xvfb, one ctest test per
+# program (through the toolchain's emulator, scripts/wine-run); the Win32 backend driven
+# from the X side with xdotool (tests/windows/win32_x11_test.py); then the demo's
+# end-to-end test on Project1.exe under Wine (tests/e2e/demo_test.py with a runner),
+# which also plays one session on it and on the Linux demo ($(BUILD)/app/Project1,
+# built here when missing) and compares their client areas. The Wine prefix lives in
+# the build tree and is made on the first run (about 20 s).
 WINDOWS_BUILD ?= build-windows
 WINDOWS_JOBS ?= $(shell n=$$(nproc); [ $$n -gt 8 ] && n=8; echo $$n)
 WINDOWS_PREFIX = $(CURDIR)/$(WINDOWS_BUILD)/wine-prefix
 WINE_RUN = $(CURDIR)/scripts/wine-run --prefix=$(WINDOWS_PREFIX)
+# The toolchain is read on the first configure only; naming it again makes CMake warn.
+WINDOWS_TOOLCHAIN = $(if $(wildcard $(WINDOWS_BUILD)/CMakeCache.txt),,--toolchain cmake/toolchains/mingw-w64-x86_64.cmake)
 
 windows:
 	@scripts/bootstrap --windows
 	@$(QUIET) "make windows: cross-building for Windows in $(WINDOWS_BUILD)/" \
-	  cmake -S . -B $(WINDOWS_BUILD) --toolchain cmake/toolchains/mingw-w64-x86_64.cmake \
+	  cmake -S . -B $(WINDOWS_BUILD) $(WINDOWS_TOOLCHAIN) \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo $(WARNINGS_FLAG) \
 	  '&&' cmake --build $(WINDOWS_BUILD) -j $(WINDOWS_JOBS)
 
@@ -110,11 +117,16 @@ $(WINDOWS_BUILD)/host/x11probe: tests/e2e/tools/x11probe.c
 	cc -O2 -Wall $< -o $@ -lX11 -lXfixes
 
 test-windows: windows $(WINDOWS_BUILD)/host/x11probe
+	@$(QUIET) "make test-windows: building the Linux demo ($(BUILD)/app/Project1) to compare with" \
+	  $(CONFIGURE) '&&' cmake --build $(BUILD) -j $(WINDOWS_JOBS) --target Project1
 	python3 tests/e2e/harness.py run -- sh -c 'cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(WINDOWS_JOBS); \
 	  s=$$?; $(WINE_RUN) --stop; exit $$s'
 	python3 tests/windows/win32_x11_test.py --runner $(CURDIR)/scripts/wine-run --prefix $(WINDOWS_PREFIX) \
 	  --program $(WINDOWS_BUILD)/tests/windows/win32_backend_tests.exe --probe $(WINDOWS_BUILD)/host/x11probe \
 	  --artifacts $(WINDOWS_BUILD)/artifacts/x11
+	python3 tests/e2e/demo_test.py --runner "$(WINE_RUN)" --program $(WINDOWS_BUILD)/app/Project1.exe \
+	  --probe $(WINDOWS_BUILD)/host/x11probe --reference $(BUILD)/app/Project1 \
+	  --artifacts $(WINDOWS_BUILD)/artifacts/demo
 
 clean:
 	rm -rf $(BUILD)

@@ -449,7 +449,7 @@ TCustomForm* TControl::ParentForm() const {
   return H ? H->HostForm() : nullptr;
 }
 
-void TControl::PaintControl(cairo_t*, TPoint, const TRect&) {}
+void TControl::PaintControl(TPaintContext*, TPoint, const TRect&) {}
 
 void TControl::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
@@ -470,7 +470,7 @@ TCanvas* TGraphicControl::Canvas() {
   return FCanvas.get();
 }
 
-void TGraphicControl::PaintControl(cairo_t* Cr, TPoint Origin, const TRect& Clip) {
+void TGraphicControl::PaintControl(TPaintContext* Cr, TPoint Origin, const TRect& Clip) {
   TCanvas* C = Canvas();
   C->BeginPaint(Cr, Origin, Clip);
   const TOnExit End([C] { C->EndPaint(); });

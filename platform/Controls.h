@@ -252,7 +252,7 @@ class TControl : public TComponent {
   friend class TWinControl;
   friend class TPainter;
   friend class TInputRouter;
-  virtual void PaintControl(cairo_t* Cr, TPoint Origin, const TRect& Clip);
+  virtual void PaintControl(TPaintContext* Cr, TPoint Origin, const TRect& Clip);
   // Repaints Rect of the parent's client area (parent coordinates).
   void InvalidateParentRect(const TRect& R);
   virtual void VisibleChanging() {}
@@ -310,7 +310,7 @@ class TGraphicControl : public TControl {
   // with goes here rather than in the constructor, so that controls never painted make
   // none. Does nothing here.
   virtual void CanvasCreated(TCanvas& ACanvas) { (void)ACanvas; }
-  void PaintControl(cairo_t* Cr, TPoint Origin, const TRect& Clip) override;
+  void PaintControl(TPaintContext* Cr, TPoint Origin, const TRect& Clip) override;
 
  private:
   std::unique_ptr<TCanvas> FCanvas;
@@ -402,7 +402,7 @@ class TWinControl : public TControl, private TGraphicsObserver {
   // A key reached the control; each fires its event, which may take the key (Key = 0).
   virtual void KeyDown(int32_t& Key, TShiftState Shift);
   virtual void KeyUp(int32_t& Key, TShiftState Shift);
-  void PaintControl(cairo_t* Cr, TPoint Origin, const TRect& Clip) override;
+  void PaintControl(TPaintContext* Cr, TPoint Origin, const TRect& Clip) override;
   virtual void CreateHandle();
   virtual void DestroyHandle();
   void InsertControl(TControl* AControl);

@@ -1,6 +1,8 @@
-// Drawing: pens, brushes, fonts and the canvas, over Cairo (shapes) and Pango (text).
-// Shapes follow the Win32 GDI rules: right and bottom edges exclusive, a wide pen
-// centred on the outline, corners accepted in either order.
+// Drawing: pens, brushes, fonts and the canvas. Shapes follow the Win32 GDI rules: right
+// and bottom edges exclusive, a wide pen centred on the outline, corners accepted in
+// either order. The canvas writes its shapes into the image's pixels itself, with Cairo
+// beside it on Linux (see PaintContext.h); text goes through Pango on Linux and GDI on
+// Windows.
 #pragma once
 
 #include <cstdint>
@@ -8,15 +10,18 @@
 #include <string>
 
 #include "platform/Classes.h"
+#include "platform/PaintContext.h"
 #include "platform/Types.h"
-
-typedef struct _cairo cairo_t;
 
 namespace platform {
 
 namespace graphics {
 class TTextLayout;
 struct RasterState;
+struct Box;
+struct PenTraits;
+struct MaskEntry;
+enum class Part : uint8_t;
 }
 
 class TGraphicsObject;
@@ -124,12 +129,13 @@ const char* FontAliasesConf();
 // The fast paths: moderate-size ellipse outlines and fills come from a shared cache of
 // rasterised spans, and on an image surface with a whole-pixel translation boxes and
 // spans are written straight into its pixels. Both give the very pixels Cairo gives.
-// Off: everything is drawn by Cairo. For tests and benchmarks; the UI thread only.
+// Off: everything is drawn by Cairo; without Cairo (DRAGRESIZE_OWN_RASTER) every
+// ellipse is rasterised anew instead. For tests and benchmarks; the UI thread only.
 void SetShapeCache(bool Enabled);
 bool ShapeCache();
 
-// A drawing surface: a Cairo context bound for the length of one paint, with pen,
-// brush and font that persist between paints.
+// A drawing surface: a paint context (PaintContext.h) bound for the length of one paint,
+// with pen, brush and font that persist between paints.
 //
 // Pixel rules (drawing is aliased, so these are exact):
 // - A pen of width 0 or 1 is one pixel wide. A pen of width w centred on a pixel line c
@@ -147,7 +153,7 @@ bool ShapeCache();
 // - Rectangles, fills, frames and lines are cut to the drawable area first and draw
 //   exactly at any size. An ellipse or rounded rectangle reaching more than 4,194,304
 //   pixels beyond that area, or a line pen wider than that, lies outside Cairo's
-//   coordinate range and is not drawn.
+//   coordinate range and is not drawn (the build without Cairo keeps the same limits).
 // Drawing while no paint is bound does nothing (the pen position still moves). Code that
 // draws on Handle() itself must leave the context's clip as it found it.
 class TCanvas {
@@ -166,11 +172,12 @@ class TCanvas {
   // device space) and drawing clipped to Clip (canvas coordinates). The caller keeps
   // Cr alive until EndPaint. On the context of a TPaintSurface the surface's clip
   // applies too, as if it were the context's.
-  void BeginPaint(cairo_t* Cr, TPoint Origin, const TRect& Clip);
+  void BeginPaint(TPaintContext* Cr, TPoint Origin, const TRect& Clip);
   void EndPaint();
   bool Painting() const { return FCr != nullptr; }
-  // The bound context, translated and clipped for the canvas.
-  cairo_t* Handle() const;
+  // The bound context, translated and clipped for the canvas (with Cairo); without
+  // Cairo, the bound paint surface as it is.
+  TPaintContext* Handle() const;
   // Canvas coordinates of the area drawing may reach.
   TRect ClipRect() const { return FClip; }
 
@@ -204,16 +211,36 @@ class TCanvas {
 
  private:
   graphics::TTextLayout& TextLayout(const std::string& Text);
+  // Fills with Color the boxes Emit hands to its sink: through R when it is not null.
+  template <class Emitter>
+  void FillBoxes(graphics::RasterState* R, TColor Color, Emitter&& Emit);
+
+  // What the build draws with, in graphics/CairoRaster.cpp (beside Cairo) or
+  // graphics/OwnRaster.cpp (with no Cairo): everything the GDI rules above leave to
+  // the build.
   // The bound context's pixels when they can be written directly, else null.
   graphics::RasterState* Raster();
-  // The bound context, set up for drawing through Cairo.
-  cairo_t* Cairo() const;
+  // The bound context, set up for drawing on it.
+  TPaintContext* SetUp() const;
+  // Fills the boxes (canvas coordinates) with Color where Raster() is null.
+  void FillPath(TColor Color, const graphics::Box* Boxes, size_t Count);
+  // One part of the ellipse in A, unless the shape cache's entry E and the pixels R
+  // were both there (E or R may be null).
+  void EllipsePart(graphics::RasterState* R, const graphics::Box& A, const graphics::PenTraits& P,
+                   graphics::Part What, bool Gaps, TColor Color, const graphics::MaskEntry* E);
+  // A rounded rectangle whose outline is not degenerate and whose corners are not 0.
+  void RoundRectShape(const graphics::Box& A, int32_t X3, int32_t Y3, const graphics::PenTraits& P, bool Fill);
+  // The line of a pen wider than one pixel, its end points cut to the reachable area.
+  void WideLine(double X0, double Y0, double X1, double Y1, const graphics::PenTraits& P);
+  // The text's glyphs with their top-left at (X, Y) in the font colour, cut to Cut (the
+  // limit's part of a TextRect's rectangle) when it is not null.
+  void ShowText(const graphics::TTextLayout& L, int32_t X, int32_t Y, const graphics::Box* Cut);
 
   // How the canvas is bound: not at all, to a context set up at once, or to a paint
   // surface's context, which is set up when Cairo first draws.
   enum class TBinding : uint8_t { None, Context, Surface, SurfaceSetUp };
 
-  cairo_t* FCr = nullptr;
+  TPaintContext* FCr = nullptr;
   TPoint FOrigin;
   TRect FClip;
   TRect FLimit;  // FClip cut to what the context can reach: drawing never leaves it

@@ -1,49 +1,46 @@
 #include "platform/Painter.h"
 
-#include <cairo.h>
-
 #include <algorithm>
 #include <vector>
 
+#include "platform/graphics/DirtyRegion_p.h"
 
 namespace platform {
 
 namespace {
 
-cairo_rectangle_int_t ToCairo(const TRect& R) { return {R.Left, R.Top, R.Width(), R.Height()}; }
-
 // A control's area in device coordinates, computed wide: normalised and at least one
 // pixel each way, as for invalidation, so that controls of zero or negative size are
 // painted too (an element repairs its size in its paint).
-bool AreaOf(const TControl* C, TPoint Origin, cairo_rectangle_int_t& Out) {
+bool AreaOf(const TControl* C, TPoint Origin, TRect& Out) {
   int64_t L = int64_t{Origin.X} + C->Left(), T = int64_t{Origin.Y} + C->Top();
   int64_t R = L + C->Width(), B = T + C->Height();
   if (R < L) std::swap(L, R);
   if (B < T) std::swap(T, B);
   if (R == L) ++R;
   if (B == T) ++B;
-  // Far outside any buffer: clamp to a range cairo's int rectangles hold.
+  // Far outside any buffer: clamp to a range the regions' int rectangles hold.
   constexpr int64_t kLimit = 1 << 28;
   L = std::clamp<int64_t>(L, -kLimit, kLimit);
   T = std::clamp<int64_t>(T, -kLimit, kLimit);
   R = std::clamp<int64_t>(R, -kLimit, kLimit);
   B = std::clamp<int64_t>(B, -kLimit, kLimit);
   if (R <= L || B <= T) return false;
-  Out = {static_cast<int>(L), static_cast<int>(T), static_cast<int>(R - L), static_cast<int>(B - T)};
+  Out = TRect{static_cast<int32_t>(L), static_cast<int32_t>(T), static_cast<int32_t>(R), static_cast<int32_t>(B)};
   return true;
 }
 
-bool Intersect(cairo_rectangle_int_t& A, const cairo_rectangle_int_t& B) {
-  const int L = std::max(A.x, B.x), T = std::max(A.y, B.y);
-  const int R = std::min(A.x + A.width, B.x + B.width), Bo = std::min(A.y + A.height, B.y + B.height);
+bool Intersect(TRect& A, const TRect& B) {
+  const int32_t L = std::max(A.Left, B.Left), T = std::max(A.Top, B.Top);
+  const int32_t R = std::min(A.Right, B.Right), Bo = std::min(A.Bottom, B.Bottom);
   if (R <= L || Bo <= T) return false;
-  A = {L, T, R - L, Bo - T};
+  A = TRect{L, T, R, Bo};
   return true;
 }
 
 // A windowless child's box moved to device coordinates; false when it is empty (the
-// child is hidden) or beyond what cairo's rectangles hold.
-bool BoxArea(const TWinControl::TChildBox& B, TPoint Origin, cairo_rectangle_int_t& Out) {
+// child is hidden) or beyond what the regions' rectangles hold.
+bool BoxArea(const TWinControl::TChildBox& B, TPoint Origin, TRect& Out) {
   if (B.Right <= B.Left || B.Bottom <= B.Top) return false;
   constexpr int64_t kLimit = 1 << 28;
   const int64_t L = std::clamp<int64_t>(int64_t{Origin.X} + B.Left, -kLimit, kLimit);
@@ -51,19 +48,19 @@ bool BoxArea(const TWinControl::TChildBox& B, TPoint Origin, cairo_rectangle_int
   const int64_t R = std::clamp<int64_t>(int64_t{Origin.X} + B.Right, -kLimit, kLimit);
   const int64_t Bo = std::clamp<int64_t>(int64_t{Origin.Y} + B.Bottom, -kLimit, kLimit);
   if (R <= L || Bo <= T) return false;
-  Out = {static_cast<int>(L), static_cast<int>(T), static_cast<int>(R - L), static_cast<int>(Bo - T)};
+  Out = TRect{static_cast<int32_t>(L), static_cast<int32_t>(T), static_cast<int32_t>(R), static_cast<int32_t>(Bo)};
   return true;
 }
 
 }  // namespace
 
 TPainter::TPainter(TControlHost& AHost, TWinControl& ARoot)
-    : FHost(AHost), FRoot(ARoot), FDirty(cairo_region_create()), FSpare(cairo_region_create()) {}
+    : FHost(AHost),
+      FRoot(ARoot),
+      FDirty(std::make_unique<graphics::DirtyRegion>()),
+      FSpare(std::make_unique<graphics::DirtyRegion>()) {}
 
-TPainter::~TPainter() {
-  cairo_region_destroy(FDirty);
-  cairo_region_destroy(FSpare);
-}
+TPainter::~TPainter() = default;
 
 void TPainter::Invalidate(const TRect& R) {
   const TRect Clip = IntersectRect(R, FRoot.GetClientRect());
@@ -78,17 +75,13 @@ void TPainter::Invalidate(const TRect& R) {
 
 void TPainter::JoinPending() {
   if (FPending.empty()) return;
-  FJoin.resize(FPending.size());
-  for (size_t I = 0; I < FPending.size(); ++I) FJoin[I] = ToCairo(FPending[I]);
-  cairo_region_t* Batch = cairo_region_create_rectangles(FJoin.data(), static_cast<int>(FJoin.size()));
-  cairo_region_union(FDirty, Batch);
-  cairo_region_destroy(Batch);
+  FDirty->Add(FPending.data(), FPending.size());
   FPending.clear();
 }
 
 void TPainter::InvalidateAll() { Invalidate(FRoot.GetClientRect()); }
 
-bool TPainter::HasDirty() const { return !FPending.empty() || !cairo_region_is_empty(FDirty); }
+bool TPainter::HasDirty() const { return !FPending.empty() || !FDirty->Empty(); }
 
 void TPainter::BufferChanged() {
   FSurface.Reset(nullptr, 0, 0, 0);
@@ -98,7 +91,7 @@ void TPainter::BufferChanged() {
 void TPainter::PaintDirty() {
   if (FPainting) return;
   JoinPending();
-  if (cairo_region_is_empty(FDirty)) return;
+  if (FDirty->Empty()) return;
   const WindowId Window = FHost.HostWindow();
   Backend* HostBackend = FHost.HostBackend();
   if (Window == kNoWindow || !HostBackend) return;
@@ -113,33 +106,23 @@ void TPainter::PaintDirty() {
   if (!FSurface.Context()) return;
 
   // Take the region: what becomes dirty while painting waits for the next cycle.
-  cairo_region_t* Region = FDirty;
-  FDirty = FSpare;
-  FSpare = Region;
-  const cairo_rectangle_int_t BufRect{0, 0, Buf.Width, Buf.Height};
-  cairo_region_intersect_rectangle(Region, &BufRect);
-  const TOnExit Cleanup([this, Region] {
-    cairo_region_subtract(Region, Region);  // emptied for its next turn
+  std::swap(FDirty, FSpare);
+  graphics::DirtyRegion& Region = *FSpare;
+  Region.CutTo(TRect{0, 0, Buf.Width, Buf.Height});
+  const TOnExit Cleanup([this, &Region] {
+    Region.Clear();  // emptied for its next turn
     FPainting = false;
   });
-  if (cairo_region_is_empty(Region)) return;
+  if (Region.Empty()) return;
   FPainting = true;
 
   // The region's rectangles come in bands from the top, each band left to right: the
   // order the surface's clip wants.
-  const int N = cairo_region_num_rectangles(Region);
-  FRects.resize(static_cast<size_t>(N));
-  for (int I = 0; I < N; ++I) {
-    cairo_rectangle_int_t R;
-    cairo_region_get_rectangle(Region, I, &R);
-    FRects[static_cast<size_t>(I)] = Bounds(R.x, R.y, R.width, R.height);
-  }
+  Region.Rectangles(FRects);
   FClipArea.reset();
-  cairo_rectangle_int_t Extents;
-  cairo_region_get_extents(Region, &Extents);
-  PaintWinControl(&FRoot, TPoint{0, 0}, Bounds(Extents.x, Extents.y, Extents.width, Extents.height));
+  PaintWinControl(&FRoot, TPoint{0, 0}, Region.Extents());
   FSurface.Flush();
-  B.Present(Window, FRects.data(), N);
+  B.Present(Window, FRects.data(), static_cast<int>(FRects.size()));
 }
 
 bool TPainter::ClipTo(const TRect& Area) {
@@ -162,8 +145,7 @@ bool TPainter::ClipTo(const TRect& Area) {
 void TPainter::PaintWinControl(TWinControl* W, TPoint Origin, const TRect& Clip) {
   // Clip is in form coordinates; each control gets it in its own. Every control is
   // painted clipped to the region's part inside its area, which the surface applies.
-  cairo_t* Cr = FSurface.Context();
-  const cairo_rectangle_int_t ClipC = ToCairo(Clip);
+  TPaintContext* Cr = FSurface.Context();
   if (ClipTo(Clip))
     W->PaintControl(Cr, Origin,
                     Bounds(WrapSub(Clip.Left, Origin.X), WrapSub(Clip.Top, Origin.Y), Clip.Width(), Clip.Height()));
@@ -180,21 +162,20 @@ void TPainter::PaintWinControl(TWinControl* W, TPoint Origin, const TRect& Clip)
   TControl* C = nullptr;
   for (size_t I = W->NextGraphicIn(0, Near, &Box, &C); I < Graphics.size();
        I = W->NextGraphicIn(I + 1, Near, &Box, &C)) {
-    cairo_rectangle_int_t Area;
-    if (!BoxArea(Box, Origin, Area) || !Intersect(Area, ClipC)) continue;
-    if (!ClipTo(Bounds(Area.x, Area.y, Area.width, Area.height))) continue;
+    TRect Area;
+    if (!BoxArea(Box, Origin, Area) || !Intersect(Area, Clip)) continue;
+    if (!ClipTo(Area)) continue;
     const TPoint CO{WrapAdd(Origin.X, C->Left()), WrapAdd(Origin.Y, C->Top())};
-    C->PaintControl(Cr, CO, Bounds(WrapSub(Area.x, CO.X), WrapSub(Area.y, CO.Y), Area.width, Area.height));
+    C->PaintControl(Cr, CO, Bounds(WrapSub(Area.Left, CO.X), WrapSub(Area.Top, CO.Y), Area.Width(), Area.Height()));
   }
   const auto& Wins = W->WinControls();
   for (size_t I = 0; I < Wins.size(); ++I) {
     TWinControl* C = Wins[I];
-    cairo_rectangle_int_t Area;
-    if (!C->Visible() || !AreaOf(C, Origin, Area) || !Intersect(Area, ClipC)) continue;
-    const TRect A = Bounds(Area.x, Area.y, Area.width, Area.height);
-    if (!ClipTo(A)) continue;
+    TRect Area;
+    if (!C->Visible() || !AreaOf(C, Origin, Area) || !Intersect(Area, Clip)) continue;
+    if (!ClipTo(Area)) continue;
     const TPoint CO{WrapAdd(Origin.X, C->ClientOrigin().X), WrapAdd(Origin.Y, C->ClientOrigin().Y)};
-    PaintWinControl(C, CO, A);
+    PaintWinControl(C, CO, Area);
   }
 }
 

@@ -1,6 +1,7 @@
 // A window's paint cycle: the dirty region, and painting it back to front.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -9,10 +10,11 @@
 #include "platform/Controls.h"
 #include "platform/PaintSurface.h"
 
-typedef struct _cairo_region cairo_region_t;
-typedef struct _cairo_rectangle_int cairo_rectangle_int_t;
-
 namespace platform {
+
+namespace graphics {
+class DirtyRegion;
+}
 
 class TPainter {
  public:
@@ -44,10 +46,9 @@ class TPainter {
 
   TControlHost& FHost;
   TWinControl& FRoot;
-  cairo_region_t* FDirty;
+  std::unique_ptr<graphics::DirtyRegion> FDirty;
   std::vector<TRect> FPending;  // invalidated, not yet in FDirty
-  std::vector<cairo_rectangle_int_t> FJoin;
-  cairo_region_t* FSpare;       // the region being painted; swapped with FDirty each paint
+  std::unique_ptr<graphics::DirtyRegion> FSpare;  // the region being painted; swapped with FDirty each paint
   std::vector<TRect> FRects;    // its rectangles; kept between paints so painting allocates nothing
   std::vector<TRect> FClip;     // those of them inside the control being painted
   std::optional<TRect> FClipArea;  // the area FClip was worked out for

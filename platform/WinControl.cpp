@@ -479,7 +479,7 @@ TCanvas& TWinControl::WindowCanvas() {
   return *FCanvas;
 }
 
-void TWinControl::PaintControl(cairo_t* Cr, TPoint Origin, const TRect& Clip) {
+void TWinControl::PaintControl(TPaintContext* Cr, TPoint Origin, const TRect& Clip) {
   TCanvas& C = WindowCanvas();
   C.BeginPaint(Cr, Origin, Clip);
   const TOnExit End([&C] { C.EndPaint(); });

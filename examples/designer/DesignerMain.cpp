@@ -8,7 +8,14 @@
 
 #include "DesignerWindow.h"
 #include "platform/Forms.h"
+// The real windows: the system's own on Windows, SDL2's elsewhere.
+#ifdef _WIN32
+#include "platform/backends/win32/Win32Backend.h"
+using WindowBackend = platform::Win32Backend;
+#else
 #include "platform/backends/sdl/SdlBackend.h"
+using WindowBackend = platform::SdlBackend;
+#endif
 
 using platform::Application;
 
@@ -18,7 +25,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    Application->SetBackend(std::make_unique<platform::SdlBackend>());
+    Application->SetBackend(std::make_unique<WindowBackend>());
   } catch (const std::exception& E) {
     std::fprintf(stderr, "DragResizeDesigner: %s\n", E.what());
     return 1;

@@ -7,13 +7,20 @@
 
 #include "HostWindow.h"
 #include "platform/Forms.h"
+// The real windows: the system's own on Windows, SDL2's elsewhere.
+#ifdef _WIN32
+#include "platform/backends/win32/Win32Backend.h"
+using WindowBackend = platform::Win32Backend;
+#else
 #include "platform/backends/sdl/SdlBackend.h"
+using WindowBackend = platform::SdlBackend;
+#endif
 
 using platform::Application;
 
 int main() {
   try {
-    Application->SetBackend(std::make_unique<platform::SdlBackend>());
+    Application->SetBackend(std::make_unique<WindowBackend>());
   } catch (const std::exception& E) {
     std::fprintf(stderr, "DragResizeHost: %s\n", E.what());
     return 1;

@@ -1,9 +1,9 @@
-// The ellipses of the canvas (internal): the path a pen is centred on, each part drawn
-// by Cairo, and the shared cache of rasterised ellipses whose spans the canvas writes
-// straight into the pixels. Both give the very pixels Cairo gives.
+// The ellipses of the canvas (internal): the path a pen is centred on, and the shared
+// cache of rasterised ellipses whose spans the canvas writes straight into the pixels.
+// The build rasterises each entry: by Cairo into a mask beside Cairo
+// (graphics/CairoRaster.cpp), else by the curve rasterizer (graphics/OwnRaster.cpp),
+// both the very pixels Cairo gives.
 #pragma once
-
-#include <cairo.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -26,10 +26,6 @@ EllipsePath PathOf(const Box& A, const PenTraits& P);
 // Which part of an ellipse to draw.
 enum class Part : uint8_t { Fill, Pen };
 
-// Draws one part of the ellipse in box A with Cairo, in the current source. Gaps draws
-// the whole ring under a styled pen, for the gaps between its dashes.
-void DrawEllipsePart(cairo_t* Cr, const Box& A, const PenTraits& P, Part What, bool Gaps = false);
-
 struct MaskKey {
   int64_t W, H;
   int32_t PenWidth;
@@ -40,7 +36,7 @@ struct MaskKey {
 
 struct MaskEntry {
   MaskKey Key;
-  cairo_surface_t* Mask;    // A8, 0 or 255: for targets written through Cairo
+  void* Mask;               // the build's own image of the pixels, or null (Cairo's: an A8 surface)
   std::vector<Span> Spans;  // the same pixels, by row: for targets written directly
   std::vector<uint32_t> RowStart;  // where each row's spans begin in Spans, and the end
   int32_t MinX = 0, MaxX = 0;      // the columns the spans cover
@@ -71,5 +67,12 @@ struct MaskCache {
 // The one cache, shared by every canvas; never destroyed, so that a paint during static
 // destruction still finds it.
 MaskCache& Masks();
+
+// The build's part of an entry: rasterises one part of the ellipse of Key's size with
+// pen P, its box at (Margin, Margin) of an image MW by MH, into E's spans (and E.Mask);
+// false when it could not.
+bool RasteriseMask(MaskEntry& E, const PenTraits& P, int64_t MW, int64_t MH);
+// Frees what RasteriseMask kept beside the spans.
+void ReleaseMask(MaskEntry& E);
 
 }  // namespace platform::graphics

@@ -13,7 +13,7 @@ ROOT = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__)
 # Bottom first. A file's layer is the first pattern its path matches.
 LAYERS = [
     ("types and classes", [r"platform/(Types|Geometry|Classes|Messages|Colors)\.", r"platform/Dialogs\.h"]),
-    ("graphics", [r"platform/graphics/", r"platform/(Graphics|PaintSurface)\."]),
+    ("graphics", [r"platform/graphics/", r"platform/(Graphics|PaintSurface|PaintContext)\."]),
     ("the seams", [r"platform/(Backend|ControlHost)\.h"]),
     ("controls", [r"platform/(Controls|WinControl|ControlScaling|ChildIndex)\."]),
     ("window system, router, painter", [r"platform/(WindowSystem|InputRouter|Painter|Windows|Screen)\."]),

@@ -1,11 +1,10 @@
 // The ellipse shape: its outline inside the draw frame, compared pixel by pixel with the
 // canvas' own ellipse drawn in memory.
-#include <cairo.h>
-
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "support/CanvasImage.h"
 #include "support/ElementFixture.h"
 #include "components/kxResizeEllipse.h"
 
@@ -14,27 +13,12 @@ namespace {
 
 // W by H pixels (0x00RRGGBB) of Draw on a canvas over Background.
 std::vector<uint32_t> RenderInMemory(int32_t W, int32_t H, uint32_t Background, const std::function<void(TCanvas&)>& Draw) {
-  cairo_surface_t* S = cairo_image_surface_create(CAIRO_FORMAT_RGB24, W, H);
-  cairo_t* Cr = cairo_create(S);
-  cairo_set_source_rgb(Cr, ((Background >> 16) & 0xFF) / 255.0, ((Background >> 8) & 0xFF) / 255.0,
-                       (Background & 0xFF) / 255.0);
-  cairo_paint(Cr);
-  {
-    TCanvas C;
-    C.BeginPaint(Cr, TPoint{0, 0}, Rect(0, 0, W, H));
-    Draw(C);
-    C.EndPaint();
-  }
-  cairo_destroy(Cr);
-  cairo_surface_flush(S);
-  std::vector<uint32_t> Out;
-  const int Stride = cairo_image_surface_get_stride(S);
-  const unsigned char* Data = cairo_image_surface_get_data(S);
-  for (int32_t Y = 0; Y < H; ++Y)
-    for (int32_t X = 0; X < W; ++X)
-      Out.push_back(reinterpret_cast<const uint32_t*>(Data + Y * Stride)[X] & 0xFFFFFF);
-  cairo_surface_destroy(S);
-  return Out;
+  testing_support::CanvasImage Img(W, H, Background);
+  TCanvas C;
+  C.BeginPaint(Img.Context(), TPoint{0, 0}, Rect(0, 0, W, H));
+  Draw(C);
+  C.EndPaint();
+  return Img.Pixels();
 }
 
 class Ellipse : public ElementTest {

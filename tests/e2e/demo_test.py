@@ -7,16 +7,33 @@ Window-manager assumptions: none. The bare Xvfb has no window manager, so the wi
 client area sits exactly where the program put it, and the close request is sent by the
 test itself (x11probe close), as a window manager would. Project1 prints nothing, so
 every step waits for what the screen shows.
+
+The Windows build runs the same tests under Wine (make test-windows):
+  --runner "scripts/wine-run --prefix=DIR"   starts the program through that command
+                                             (and, before the X server goes, the runner
+                                             with --stop ends what it keeps running)
+  --reference build/app/Project1             the Linux demo: one more test plays the same
+                                             session on both and compares the client areas
+There the X window is the frame Wine draws around the client area (a caption and
+borders, the program's windows being unmanaged): the client area lies inside it, with
+borders of one width on the left, right and bottom. Resizing the window from the X
+side does not reach the program there (no window manager tells it), so that test is
+left out.
 """
 
+import argparse
 import os
+import shlex
+import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from harness import Suite, check, fail, luminance  # noqa: E402
+from harness import Image, Suite, check, fail, luminance  # noqa: E402
 
 suite = Suite("demo")
+RUNNER = []       # the command a Windows program runs under (--runner)
+REFERENCE = None  # the Linux demo to compare with (--reference)
 
 SCREEN_W, SCREEN_H = 1280, 1024
 CLIENT_W, CLIENT_H = 623, 411
@@ -36,13 +53,22 @@ def is_black(p):
 
 
 class Demo:
-    """A started Project1 with its window painted."""
+    """A started Project1 with its window painted: ctx.program through the runner, or the
+    program given (the Linux reference) directly."""
 
-    def __init__(self, ctx):
+    def __init__(self, ctx, program=None):
         self.ctx = ctx
-        self.proc = ctx.launch([ctx.program])
-        self.wid = ctx.find_window("^Form1$", timeout=15)
-        self.origin = ctx.geometry(self.wid)[:2]
+        runner = [] if program else RUNNER
+        self.proc = ctx.launch(runner + [program or ctx.program])
+        # A cold Wine start takes several seconds.
+        self.wid = ctx.find_window("^Form1$", timeout=60 if runner else 15)
+        x, y, w, h = ctx.geometry(self.wid)
+        # The client area in the window: all of it, or inside a frame whose borders have one
+        # width on the left, right and bottom (the caption above adds to the top one).
+        self.side = (w - CLIENT_W) // 2
+        self.top = h - CLIENT_H - self.side
+        self.framed = (w, h) != (CLIENT_W, CLIENT_H)
+        self.origin = (x + self.side, y + self.top)
         ctx.wait_until(lambda: self.ink(self.ctx.screenshot(), *self.button_inner()) >= 30,
                        timeout=10, what="the first paint (the button's caption)")
 
@@ -141,14 +167,55 @@ def full_box(left, top, w=ELLIPSE, h=ELLIPSE):
     return left, top, left + w - 1, top + h - 1
 
 
+def caption_glyphs(img, ox, oy):
+    """The ink of the button's caption in a picture whose client area starts at (ox, oy),
+    split into its glyphs at the empty columns: for each one its bounding box (client
+    coordinates) and how many dark pixels lie strictly inside the box (a missing glyph's
+    box outline has none)."""
+    bx, by, w, h = BUTTON
+    x, y, w, h = bx + 4, by + 4, w - 8, h - 8
+    sx, sy = ox + x, oy + y
+    dark = [[luminance(img.pixel(sx + i, sy + j)) < 100 for i in range(w)] for j in range(h)]
+    cols = [i for i in range(w) if any(dark[j][i] for j in range(h))]
+    glyphs, run = [], []
+    for i in cols:
+        if run and i != run[-1] + 1:
+            glyphs.append(run)
+            run = []
+        run.append(i)
+    if run:
+        glyphs.append(run)
+    out = []
+    for g in glyphs:
+        rows = [j for j in range(h) if any(dark[j][i] for i in g)]
+        l, r, t, b = g[0], g[-1], rows[0], rows[-1]
+        inside = sum(1 for j in range(t + 1, b) for i in range(l + 1, r) if dark[j][i])
+        out.append(((x + l, y + t, r - l + 1, b - t + 1), inside))
+    return out
+
+
 @suite.test
 def start_shows_the_centred_window_with_the_button_and_panel2(ctx):
     d = Demo(ctx)
     img = ctx.screenshot("demo-start")
     x, y, w, h = ctx.geometry(d.wid)
-    check((w, h) == (CLIENT_W, CLIENT_H), "client size %dx%d, expected %dx%d" % (w, h, CLIENT_W, CLIENT_H))
+    if d.framed:
+        check(d.side >= 1 and d.top > d.side and (w - CLIENT_W) % 2 == 0,
+              "a frame of %dx%d around the client area (%dx%d) that is not borders and a caption" %
+              (w, h, CLIENT_W, CLIENT_H))
+    else:
+        check((w, h) == (CLIENT_W, CLIENT_H), "client size %dx%d, expected %dx%d" % (w, h, CLIENT_W, CLIENT_H))
+    # The client area's edges are the panels' bevels: the light top-left of Panel1 and the
+    # shadows of Panel1's right and Panel2's bottom, with the frame (or the screen) beyond.
+    for (cx, cy), want in (((0, 0), (255, 255, 255)), ((CLIENT_W - 1, 20), (160, 160, 160)),
+                           ((CLIENT_W // 2, CLIENT_H - 1), (160, 160, 160))):
+        check(img.pixel(*d.screen(cx, cy)) == want, "client (%d,%d) shows %s, expected the bevel's %s" %
+              (cx, cy, img.pixel(*d.screen(cx, cy)), want))
+    for cx, cy in ((-1, 0), (CLIENT_W, 20), (CLIENT_W // 2, CLIENT_H)):
+        check(img.pixel(*d.screen(cx, cy)) not in ((255, 255, 255), (160, 160, 160), (240, 240, 240)),
+              "outside the client area at (%d,%d) the panels' colour %s" % (cx, cy, img.pixel(*d.screen(cx, cy))))
     expected = ((SCREEN_W - CLIENT_W) // 2, (SCREEN_H - CLIENT_H) // 2)
-    check((x, y) == expected, "window at %s, expected centred at %s" % ((x, y), expected))
+    check(d.origin == expected, "client area at %s, expected centred at %s" % (d.origin, expected))
     check(ctx.window_name(d.wid) == "Form1", "title %r" % ctx.window_name(d.wid))
     MOVE, RESIZE, MINIMIZE, MAXIMIZE, CLOSE = 4, 2, 8, 16, 32
     props = ctx.window_props(d.wid)
@@ -156,8 +223,13 @@ def start_shows_the_centred_window_with_the_button_and_panel2(ctx):
     _, functions, _ = props["motif"]
     check(functions & (RESIZE | CLOSE | MOVE) == RESIZE | CLOSE | MOVE, "Motif functions %#x" % functions)
     check(not functions & (MINIMIZE | MAXIMIZE), "Motif functions %#x ask for minimise or maximise" % functions)
-    # The strip: the button with its caption, and no caption of its own.
+    # The strip: the button with its caption in real glyphs (two, each with strokes
+    # inside its box, not the empty box of a missing glyph), and no caption of its own.
     check(d.ink(img, *d.button_inner()) >= 30, "the button shows no caption")
+    glyphs = caption_glyphs(img, *d.origin)
+    check(len(glyphs) == 2 and all(inside >= 10 and 8 <= box[2] <= 16 and 8 <= box[3] <= 16
+                                   for box, inside in glyphs),
+          "the caption 生成 is not two glyphs of about 12 pixels with strokes inside: %s" % glyphs)
     strip_ink = d.ink(img, BUTTON[0] + BUTTON[2] + 10, 4, CLIENT_W - 120, STRIP_H - 8)
     check(strip_ink == 0, "the strip shows %d dark pixels beside the button (a caption?)" % strip_ink)
     # The work area: "Panel2" in its centre, nothing else.
@@ -312,5 +384,127 @@ def closing_the_window_ends_the_program_with_status_0(ctx):
     check(not d.proc.errors, "standard error: %s" % d.proc.errors)
 
 
+# --------------------------------------------------------------------------------------
+# The same session on the reference (the Linux demo), compared pixel by pixel
+
+def play_session(d):
+    """Three ellipses lifted apart, the last one resized by its bottom-right handle, the
+    first turned inside out past its left edge and left selected (band and handles): the
+    client area once the screen has settled."""
+    d.press_button(3)
+    d.wait_box(full_box(0, 0), "three new ellipses")
+    for n, (x, y) in enumerate([(200, 0), (0, 200), (400, 200)], 1):
+        d.drag((50, 50), (50 + x, 50 + y))
+        d.wait_selected(x, y, "ellipse %d selected at %s" % (n, (x, y)))
+    d.drag((500, 300), (540, 330))  # the bottom-right handle of the one at (400, 200)
+    d.select(250, 50)
+    d.wait_selected(200, 0, "the ellipse at (200, 0) selected")
+    d.drag((300, 50), (140, 50))  # its right handle past its left edge: it spans 140 .. 199
+    d.wait_box((0, 0, 539, 329), "the ellipses after the session")
+    last = [None]
+
+    def settled():
+        img = d.ctx.screenshot().crop(d.origin[0], d.origin[1], CLIENT_W, CLIENT_H)
+        same = last[0] is not None and img.data == last[0].data
+        last[0] = img
+        return img if same else None
+    return d.ctx.wait_until(settled, what="the screen to settle")
+
+
+def text_boxes(a, b):
+    """The boxes (x, y, w, h, name) that hold text in either client image: the button's
+    inside, and the ink about the work area's centre (Panel2's caption), a pixel wider."""
+    boxes = [(BUTTON[0] + 2, BUTTON[1] + 2, BUTTON[2] - 4, BUTTON[3] - 4, "the button's caption")]
+    cx, cy = WORK[0] + WORK[2] // 2, WORK[1] + WORK[3] // 2
+    xs, ys = [], []
+    for img in (a, b):
+        for j in range(cy - 15, cy + 15):
+            for i in range(cx - 50, cx + 50):
+                if luminance(img.pixel(i, j)) < 200:
+                    xs.append(i)
+                    ys.append(j)
+    if xs:
+        boxes.append((min(xs) - 1, min(ys) - 1, max(xs) - min(xs) + 3, max(ys) - min(ys) + 3, "Panel2's caption"))
+    return boxes
+
+
+def the_client_area_is_the_reference_demos(ctx):
+    """Registered with --reference: the client area after the same session equals the
+    Linux demo's everywhere but in the text, pixel for pixel (the shapes, handles, band,
+    bevels and colours are the canvas's own on both builds); the text is two glyphs of
+    the same font about the same place, rasterised by another engine. Saves both
+    pictures, one of the differences and a report (compare.txt) among the artifacts."""
+    d = Demo(ctx)
+    ours = play_session(d)
+    ctx.close_window(d.wid)
+    check(d.proc.wait_exit(10) == 0, "the program did not end with status 0")
+    r = Demo(ctx, program=REFERENCE)
+    theirs = play_session(r)
+    ours.save_png(os.path.join(ctx.artifacts, "compare-ours.png"))
+    theirs.save_png(os.path.join(ctx.artifacts, "compare-reference.png"))
+    boxes = text_boxes(ours, theirs)
+
+    def box_of(i, j):
+        for bx, by, bw, bh, name in boxes:
+            if bx <= i < bx + bw and by <= j < by + bh:
+                return name
+        return None
+    differ = {name: 0 for *_, name in boxes}
+    elsewhere = []
+    diff = bytearray(ours.data)
+    for j in range(CLIENT_H):
+        for i in range(CLIENT_W):
+            a, b = ours.pixel(i, j), theirs.pixel(i, j)
+            k = (j * CLIENT_W + i) * 3
+            if a == b:
+                diff[k:k + 3] = bytes(128 + v // 2 for v in a)  # the same: faded
+                continue
+            diff[k:k + 3] = b"\xff\x00\x00"
+            name = box_of(i, j)
+            if name:
+                differ[name] += 1
+            else:
+                elsewhere.append((i, j, a, b))
+    Image(CLIENT_W, CLIENT_H, bytes(diff)).save_png(os.path.join(ctx.artifacts, "compare-differences.png"))
+
+    def dark(img, bx, by, bw, bh):
+        return sum(1 for j in range(by, by + bh) for i in range(bx, bx + bw) if luminance(img.pixel(i, j)) < 100)
+    lines = ["the client area (%dx%d) against the reference's after the same session:" % (CLIENT_W, CLIENT_H),
+             "  outside the text: %d pixels differ%s" % (len(elsewhere), (", the first %s" % (elsewhere[:5],))
+                                                       if elsewhere else "")]
+    for bx, by, bw, bh, name in boxes:
+        lines.append("  %s (%d,%d %dx%d): %d of %d pixels differ; dark pixels: %d here, %d in the reference" %
+                     (name, bx, by, bw, bh, differ[name], bw * bh, dark(ours, bx, by, bw, bh),
+                      dark(theirs, bx, by, bw, bh)))
+    ours_glyphs, their_glyphs = caption_glyphs(ours, 0, 0), caption_glyphs(theirs, 0, 0)
+    lines.append("  the caption's glyphs (box, dark pixels inside it): %s here, %s in the reference" %
+                 (ours_glyphs, their_glyphs))
+    lines.append(("  outside the client area: a frame %d pixels wide at the sides and bottom and %d at the top "
+                  "here (its caption bar, title and close box drawn by the window system), none in the reference" %
+                  (d.side, d.top)) if d.framed else "  outside the client area: no frame here either")
+    report = "\n".join(lines)
+    with open(os.path.join(ctx.artifacts, "compare.txt"), "w", encoding="utf-8") as f:
+        f.write(report + "\n")
+    print(report)
+    check(not elsewhere, "the client area differs from the reference's outside the text: %s" % (elsewhere[:10],))
+    check(len(ours_glyphs) == len(their_glyphs) == 2 and
+          all(abs(p - q) <= 2 for (ba, _), (bb, _) in zip(ours_glyphs, their_glyphs) for p, q in zip(ba, bb)),
+          "the caption's glyphs lie elsewhere than the reference's: %s, %s" % (ours_glyphs, their_glyphs))
+
+
 if __name__ == "__main__":
-    sys.exit(suite.main())
+    ap = argparse.ArgumentParser(add_help=False)
+    ap.add_argument("--runner", default="")
+    ap.add_argument("--reference")
+    own, rest = ap.parse_known_args(sys.argv[1:])
+    RUNNER[:] = shlex.split(own.runner)
+    REFERENCE = own.reference
+    if RUNNER:
+        suite.tests.remove(resizing_the_window_keeps_the_strip_45_pixels_high)
+        print("(left out under a runner: resizing_the_window_keeps_the_strip_45_pixels_high)")
+    if REFERENCE:
+        suite.test(the_client_area_is_the_reference_demos)
+    def stop_runner(xvfb):
+        if RUNNER:
+            subprocess.call(RUNNER + ["--stop"], env=xvfb.env)
+    sys.exit(suite.main(rest, before_stop=stop_runner))

@@ -10,10 +10,11 @@ Start-up and suites
   require_tools(probe=None)           fail unless Xvfb, xdotool, ImageMagick's import
                                       (and the x11probe helper, when given) are there
   Suite(name)                         a list of tests; @suite.test registers f(ctx)
-  suite.main(argv)                    parses the common options (below), starts Xvfb,
+  suite.main(argv, before_stop=None)  parses the common options (below), starts Xvfb,
                                       runs each test with a fresh Context, prints one line
                                       a test and "N passed, N failed", returns the exit
-                                      status (0 only when everything passed)
+                                      status (0 only when everything passed); calls
+                                      before_stop(xvfb) before the server goes
       --program PATH    the program under test (ctx.program)
       --probe PATH      the x11probe helper (tests/e2e/tools/x11probe.c)
       --artifacts DIR   where screenshots and logs go (default: a temporary folder)
@@ -464,11 +465,22 @@ class Context:
 
     # --- windows -----------------------------------------------------------------------
     def find_window(self, title_regex, timeout=10.0):
-        out = self.xdotool("search", "--sync", "--onlyvisible", "--name", title_regex, timeout=timeout)
-        ids = out.split()
-        if not ids:
-            fail("no window titled %r" % title_regex)
-        return int(ids[0])
+        # xdotool gives up with BadWindow when a window it is looking at goes away during
+        # the search (a starting program's short-lived helper windows): look again.
+        deadline = time.monotonic() + timeout
+        while True:
+            left = max(1.0, deadline - time.monotonic())
+            try:
+                r = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", title_regex],
+                                   env=self.xvfb.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=left)
+            except subprocess.TimeoutExpired:
+                fail("no window titled %r within %.0fs" % (title_regex, timeout))
+            ids = r.stdout.split()
+            if ids:
+                return int(ids[0])
+            if b"BadWindow" not in r.stderr or time.monotonic() >= deadline:
+                fail("no window titled %r: %s" % (title_regex, r.stderr.decode(errors="replace").strip()))
+            time.sleep(0.05)
 
     def geometry(self, wid):
         out = self.xdotool("getwindowgeometry", "--shell", wid)
@@ -596,7 +608,7 @@ class Suite:
         self.tests.append(fn)
         return fn
 
-    def main(self, argv=None):
+    def main(self, argv=None, before_stop=None):
         ap = argparse.ArgumentParser(description="end-to-end tests: " + self.name)
         ap.add_argument("--program")
         ap.add_argument("--probe")
@@ -652,7 +664,11 @@ class Suite:
                     print("ok   %s (%.1fs)" % (t.__name__, took))
                 sys.stdout.flush()
         finally:
-            xvfb.stop()
+            try:
+                if before_stop:
+                    before_stop(xvfb)
+            finally:
+                xvfb.stop()
         print("artifacts in %s" % artifacts)
         print("%d passed, %d failed" % (passed, failed))
         return 0 if failed == 0 and passed > 0 else 1

@@ -1,7 +1,8 @@
-// Painting through a paint surface, as the painter does: boxes and spans written straight
-// into the pixels, cut by the surface's clip, with Cairo set up only for what it draws.
-// Every case is held to the pixels of Cairo drawing everything (the shape cache off),
-// on the surface and on a plain context clipped to the same rectangles.
+// Painting through a paint surface beside Cairo, as the painter does: boxes and spans
+// written straight into the pixels, cut by the surface's clip, with Cairo set up only
+// for what it draws. Every case is held to the pixels of Cairo drawing everything (the
+// shape cache off), on the surface and on a plain context clipped to the same
+// rectangles. (CanvasDigestTest.cpp holds both builds to the same pixels.)
 #include <cairo.h>
 #include <gtest/gtest.h>
 
@@ -14,29 +15,12 @@
 #include "platform/Graphics.h"
 #include "platform/PaintSurface.h"
 #include "platform/graphics/Stores_p.h"
+#include "support/CanvasCases.h"
 
 namespace {
 
 using namespace platform;
-
-constexpr int kW = 130, kH = 120;
-constexpr uint32_t kBackground = 0xFF00FF;
-
-// How a paint is bound: the clip the surface (or the plain context) is given, in
-// device coordinates, and the canvas's origin and clip.
-struct Binding {
-  const char* Name;
-  std::vector<TRect> Clip;
-  TPoint Origin;
-  TRect CanvasClip;
-};
-
-using Draw = std::function<void(TCanvas&)>;
-
-struct Drawing {
-  const char* Name;
-  Draw Fn;
-};
+using namespace canvas_cases;
 
 enum class Path { SurfaceWide, SurfaceNarrow, SurfaceCairo, ContextCairo };
 
@@ -100,101 +84,28 @@ std::vector<uint32_t> Render(const Binding& B, const Draw& Fn, Path How, int Tim
   return Pixels(Image);
 }
 
-Draw WithPen(int32_t Width, TPenStyle Style, TBrushStyle Brush, Draw Fn) {
-  return [=](TCanvas& C) {
-    C.Pen().SetWidth(Width);
-    C.Pen().SetStyle(Style);
-    C.Pen().SetColor(clBlue);
-    C.Brush().SetStyle(Brush);
-    C.Brush().SetColor(clRed);
-    Fn(C);
-  };
-}
-
-Draw EllipseIn(TRect B) {
-  return [=](TCanvas& C) { C.Ellipse(B); };
-}
-Draw RectangleIn(TRect B) {
-  return [=](TCanvas& C) { C.Rectangle(B); };
-}
-
-const std::vector<Binding>& Bindings() {
-  static const std::vector<Binding> B = {
-      {"one rectangle", {Rect(0, 0, kW, kH)}, {0, 0}, Rect(-1000, -1000, 1000, 1000)},
-      {"bands cutting the shapes",
-       {Rect(0, 0, kW, 13), Rect(0, 13, 40, 30), Rect(50, 13, kW, 30), Rect(10, 30, 115, 31), Rect(0, 31, kW, 70),
-        Rect(5, 70, 60, kH), Rect(70, 70, 100, kH)},
-       {0, 0},
-       Rect(-1000, -1000, 1000, 1000)},
-      {"origin and canvas clip inside the bands",
-       {Rect(0, 0, kW, 40), Rect(3, 40, 90, 41), Rect(0, 41, 64, 100), Rect(66, 41, kW, 100)},
-       {13, 7},
-       Rect(-2, 1, 100, 90)},
-      {"shapes partly off the image", {Rect(0, 0, 60, 50), Rect(0, 50, kW, kH)}, {-20, 30},
-       Rect(-1000, -1000, 1000, 1000)},
-      {"the pen of the handles", {Rect(30, 30, 60, 33), Rect(30, 33, 33, 60)}, {0, 0}, Rect(0, 0, kW, kH)},
-      {"no clip", {}, {0, 0}, Rect(-1000, -1000, 1000, 1000)},
-  };
-  return B;
-}
-
 const std::vector<Drawing>& Drawings() {
-  static const std::vector<Drawing> D = {
-      {"ring 8", WithPen(8, psSolid, bsClear, EllipseIn(Rect(4, 4, 96, 96)))},
-      {"mirrored ring 8", WithPen(8, psSolid, bsClear, EllipseIn(Rect(96, 96, 4, 4)))},
-      {"filled ellipse", WithPen(1, psSolid, bsSolid, EllipseIn(Rect(3, 7, 60, 20)))},
-      {"even pen ellipse", WithPen(2, psSolid, bsSolid, EllipseIn(Rect(-30, 5, 50, 300)))},
-      {"odd pen ellipse", WithPen(9, psSolid, bsSolid, EllipseIn(Rect(20, 8, 121, 77)))},
-      {"inside frame ellipse", WithPen(7, psInsideFrame, bsSolid, EllipseIn(Rect(10, 10, 70, 50)))},
-      {"penless ellipse", WithPen(3, psClear, bsSolid, EllipseIn(Rect(10, 10, 70, 50)))},
-      {"thin ellipse", WithPen(5, psSolid, bsSolid, EllipseIn(Rect(10, 10, 11, 40)))},
-      {"tiny ellipse", WithPen(1, psSolid, bsSolid, EllipseIn(Rect(0, 0, 2, 2)))},
-      {"dotted ellipse", WithPen(1, psDot, bsSolid, EllipseIn(Rect(5, 5, 80, 60)))},
-      {"ellipse too large for the cache", WithPen(8, psSolid, bsClear, EllipseIn(Rect(-700, -600, 800, 700)))},
-      {"handle", WithPen(2, psSolid, bsSolid, RectangleIn(Rect(41, 41, 48, 48)))},
-      {"rectangle 3", WithPen(3, psSolid, bsSolid, RectangleIn(Rect(-4, 10, 70, 95)))},
-      {"inside frame rectangle", WithPen(4, psInsideFrame, bsSolid, RectangleIn(Rect(5, 5, 50, 60)))},
-      {"rubber band", WithPen(1, psDot, bsClear, RectangleIn(Rect(0, 0, 100, 100)))},
-      {"dash dot", WithPen(1, psDashDot, bsClear, RectangleIn(Rect(3, 4, 97, 77)))},
-      {"rounded rectangle", WithPen(3, psSolid, bsSolid, [](TCanvas& C) { C.RoundRect(8, 9, 90, 70, 20, 16); })},
-      {"fill and frame", WithPen(1, psSolid, bsSolid,
-                                 [](TCanvas& C) {
-                                   C.FillRect(Rect(-5, -5, 40, 30));
-                                   C.Brush().SetColor(clBlack);
-                                   C.FrameRect(Rect(20, 20, 90, 80));
-                                 })},
-      {"lines", WithPen(1, psSolid, bsClear,
-                        [](TCanvas& C) {
-                          C.MoveTo(-10, 3);
-                          C.LineTo(130, 90);
-                          C.MoveTo(100, 0);
-                          C.LineTo(3, 100);
-                        })},
-      {"wide line", WithPen(6, psSolid, bsClear,
-                            [](TCanvas& C) {
-                              C.MoveTo(5, 100);
-                              C.LineTo(110, 12);
-                            })},
-      {"text between shapes", WithPen(8, psSolid, bsSolid,
-                                      [](TCanvas& C) {
-                                        C.Ellipse(Rect(4, 4, 96, 96));
-                                        C.TextOut(8, 30, "Panel2");
-                                        C.Brush().SetStyle(bsClear);
-                                        C.Ellipse(Rect(30, 20, 70, 110));
-                                        C.TextRect(Rect(40, 60, 90, 75), 35, 58, "Clipped");
-                                        C.Rectangle(Rect(50, 50, 60, 60));
-                                      })},
-      {"drawing on the handle between shapes",
-       WithPen(8, psSolid, bsClear,
-               [](TCanvas& C) {
-                 C.Ellipse(Rect(4, 4, 96, 96));
-                 cairo_t* Cr = C.Handle();
-                 cairo_set_source_rgb(Cr, 0, 1, 0);
-                 cairo_rectangle(Cr, 20, 20, 60, 30);
-                 cairo_fill(Cr);
-                 C.Ellipse(Rect(10, 30, 60, 90));
-               })},
-  };
+  static const std::vector<Drawing> D = [] {
+    std::vector<Drawing> All = ShapeDrawings();
+    All.push_back({"text between shapes", WithPen(8, psSolid, bsSolid,
+                                                  [](TCanvas& C) {
+                                                    C.Ellipse(Rect(4, 4, 96, 96));
+                                                    C.TextOut(8, 30, "Panel2");
+                                                    C.Brush().SetStyle(bsClear);
+                                                    C.Ellipse(Rect(30, 20, 70, 110));
+                                                    C.TextRect(Rect(40, 60, 90, 75), 35, 58, "Clipped");
+                                                    C.Rectangle(Rect(50, 50, 60, 60));
+                                                  })});
+    All.push_back({"drawing on the handle between shapes", WithPen(8, psSolid, bsClear, [](TCanvas& C) {
+                     C.Ellipse(Rect(4, 4, 96, 96));
+                     cairo_t* Cr = C.Handle();
+                     cairo_set_source_rgb(Cr, 0, 1, 0);
+                     cairo_rectangle(Cr, 20, 20, 60, 30);
+                     cairo_fill(Cr);
+                     C.Ellipse(Rect(10, 30, 60, 90));
+                   })});
+    return All;
+  }();
   return D;
 }
 

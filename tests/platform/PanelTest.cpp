@@ -1,5 +1,4 @@
 // TPanel on a headless form: defaults, bevels, the centred caption in the panel's font.
-#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <string>

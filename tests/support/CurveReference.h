@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/graphics/Dasher_p.h"
+#include "platform/graphics/CairoRaster_p.h"
 #include "platform/graphics/EllipseMasks_p.h"
 #include "platform/graphics/Shapes_p.h"
 

@@ -1,0 +1,33 @@
+# What Project1.exe carries (cmake -DPROGRAM=... -DOBJDUMP=... -DVERSION=... -P): a
+# window program (the GUI subsystem), a version record (resource type 16) with the
+# project's version, and a manifest (type 24) that asks for common controls 6 and the
+# invoker's execution level.
+execute_process(COMMAND ${OBJDUMP} -p ${PROGRAM} OUTPUT_VARIABLE headers RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${OBJDUMP} -p ${PROGRAM} failed (${status})")
+endif()
+set(problems)
+if(NOT headers MATCHES "Subsystem[ \t]+00000002")
+  list(APPEND problems "not a window (GUI subsystem) program")
+endif()
+string(REGEX MATCH "The \\.rsrc Resource Directory section:.*" resources "${headers}")
+# The top level of the directory names the types: two spaces before "Entry".
+foreach(type 0x000010 0x000018)
+  if(NOT resources MATCHES "\n[0-9a-f]+   Entry: ID: ${type},")
+    list(APPEND problems "no resource of type ${type}")
+  endif()
+endforeach()
+file(STRINGS ${PROGRAM} manifest REGEX "Microsoft\\.Windows\\.Common-Controls\" version=\"6\\.0\\.0\\.0\"|level=\"asInvoker\"")
+list(LENGTH manifest found)
+if(found LESS 2)
+  list(APPEND problems "the manifest asks for neither common controls 6 nor asInvoker (${manifest})")
+endif()
+file(STRINGS ${PROGRAM} version ENCODING UTF-16LE REGEX "^${VERSION}$")
+if(NOT version)
+  list(APPEND problems "no version string ${VERSION} in the version record")
+endif()
+if(problems)
+  list(JOIN problems "; " text)
+  message(FATAL_ERROR "${PROGRAM}: ${text}")
+endif()
+message(STATUS "${PROGRAM}: GUI subsystem, version record ${VERSION}, manifest with common controls 6 and asInvoker")
