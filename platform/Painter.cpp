@@ -1,6 +1,8 @@
 #include "platform/Painter.h"
 
 #include <algorithm>
+#include <exception>
+#include <utility>
 #include <vector>
 
 #include "platform/graphics/DirtyRegion_p.h"
@@ -120,9 +122,24 @@ void TPainter::PaintDirty() {
   // order the surface's clip wants.
   Region.Rectangles(FRects);
   FClipArea.reset();
+  FPaintError = nullptr;
   PaintWinControl(&FRoot, TPoint{0, 0}, Region.Extents());
   FSurface.Flush();
   B.Present(Window, FRects.data(), static_cast<int>(FRects.size()));
+  // Reported now, once the picture is whole, by whoever called the paint.
+  if (FPaintError) std::rethrow_exception(std::exchange(FPaintError, nullptr));
+}
+
+template <class F>
+void TPainter::PaintOne(F&& Paint) {
+  // A control whose paint throws leaves its own pixels unfinished and no one else's:
+  // the rest of the region is painted and presented, and the first exception of the
+  // round goes on afterwards (reporting it here could run host code mid-walk).
+  try {
+    Paint();
+  } catch (...) {
+    if (!FPaintError) FPaintError = std::current_exception();
+  }
 }
 
 bool TPainter::ClipTo(const TRect& Area) {
@@ -147,8 +164,10 @@ void TPainter::PaintWinControl(TWinControl* W, TPoint Origin, const TRect& Clip)
   // painted clipped to the region's part inside its area, which the surface applies.
   TPaintContext* Cr = FSurface.Context();
   if (ClipTo(Clip))
-    W->PaintControl(Cr, Origin,
-                    Bounds(WrapSub(Clip.Left, Origin.X), WrapSub(Clip.Top, Origin.Y), Clip.Width(), Clip.Height()));
+    PaintOne([&] {
+      W->PaintControl(Cr, Origin,
+                      Bounds(WrapSub(Clip.Left, Origin.X), WrapSub(Clip.Top, Origin.Y), Clip.Width(), Clip.Height()));
+    });
 
   // By index and re-checked: a Paint may move, hide, restack or remove controls. What
   // it changes is dirty again and painted next cycle.
@@ -166,7 +185,9 @@ void TPainter::PaintWinControl(TWinControl* W, TPoint Origin, const TRect& Clip)
     if (!BoxArea(Box, Origin, Area) || !Intersect(Area, Clip)) continue;
     if (!ClipTo(Area)) continue;
     const TPoint CO{WrapAdd(Origin.X, C->Left()), WrapAdd(Origin.Y, C->Top())};
-    C->PaintControl(Cr, CO, Bounds(WrapSub(Area.Left, CO.X), WrapSub(Area.Top, CO.Y), Area.Width(), Area.Height()));
+    PaintOne([&] {
+      C->PaintControl(Cr, CO, Bounds(WrapSub(Area.Left, CO.X), WrapSub(Area.Top, CO.Y), Area.Width(), Area.Height()));
+    });
   }
   const auto& Wins = W->WinControls();
   for (size_t I = 0; I < Wins.size(); ++I) {

@@ -1,6 +1,7 @@
 // A window's paint cycle: the dirty region, and painting it back to front.
 #pragma once
 
+#include <exception>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -30,7 +31,8 @@ class TPainter {
   bool HasDirty() const;
   bool Painting() const { return FPainting; }
   // Paints the dirty region and presents it. Areas made dirty while this runs wait for
-  // the next call.
+  // the next call. When a control's paint throws, the others are painted and presented
+  // all the same, and then the first such exception is thrown on.
   void PaintDirty();
   // The buffer changed size or place; the next paint wraps it anew.
   void BufferChanged();
@@ -40,6 +42,8 @@ class TPainter {
   // Hands the surface the rectangles of the region being painted inside Area (device
   // coordinates); false when there are none.
   bool ClipTo(const TRect& Area);
+  template <class F>
+  void PaintOne(F&& Paint);
   // Adds the waiting rectangles to the dirty region.
   void JoinPending();
   static constexpr size_t kPendingBatch = 256;
@@ -55,6 +59,7 @@ class TPainter {
   TPaintSurface FSurface;
   PixelBuffer FBuffer;
   bool FPainting = false;
+  std::exception_ptr FPaintError;  // the first a control's paint threw this round
 };
 
 }  // namespace platform

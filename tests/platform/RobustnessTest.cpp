@@ -4,9 +4,12 @@
 // All through the headless backend's input entry.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/StdCtrls.h"
 #include "platform/Windows.h"
@@ -462,6 +465,36 @@ TEST_F(ThrowingHandlers, WhatAPaintDirtiesIsPaintedInTheSameRound) {
   EXPECT_FALSE(Form->HasDirty());
   EXPECT_EQ(PixelAt(260, 20), Rgb(clRed));
   EXPECT_EQ(PixelAt(205, 20), Rgb(Form->Color()));
+}
+
+TEST_F(ThrowingHandlers, APaintThatThrowsSpoilsNoOneElsesPixels) {
+  // p throws from its paint, once; q beside it and r above it in the same round still
+  // reach the screen, and the exception is reported once.
+  struct TThrower : TProbe {
+    using TProbe::TProbe;
+    bool Thrown = false;
+    void Paint() override {
+      TProbe::Paint();
+      if (!std::exchange(Thrown, true)) throw std::runtime_error("boom");
+    }
+  };
+  auto* T = new TThrower(Form, Form, "t", &L, Rect(150, 10, 190, 50));
+  auto* Q = new TProbe(Form, Form, "q", &L, Rect(200, 10, 240, 50));
+  auto* R = new TProbe(Form, Form, "r", &L, Rect(160, 20, 180, 40));
+  T->Fill = clBlue;
+  Q->Fill = clRed;
+  R->Fill = clLime;
+  Application->ProcessMessages();
+  ASSERT_EQ(Exceptions.size(), 1u);
+  EXPECT_EQ(Exceptions[0], "boom");
+  EXPECT_FALSE(Form->HasDirty());
+  const std::vector<TRect> Shown = HB().TakePresented(Win());
+  for (const TPoint At : {TPoint{220, 30}, TPoint{170, 30}})
+    EXPECT_TRUE(std::any_of(Shown.begin(), Shown.end(), [At](const TRect& S) { return PtInRect(S, At); }))
+        << At.X << "," << At.Y << " not presented";
+  EXPECT_EQ(PixelAt(220, 30), Rgb(clRed));
+  EXPECT_EQ(PixelAt(170, 30), Rgb(clLime));
+  EXPECT_EQ(PixelAt(152, 12), Rgb(clBlue));  // what it drew before it threw
 }
 
 // --- misuse ---
