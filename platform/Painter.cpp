@@ -91,6 +91,22 @@ void TPainter::BufferChanged() {
 }
 
 void TPainter::PaintDirty() {
+  PaintRegion();
+  if (FPaintErrors.empty()) return;
+  // Reported once the picture is whole and the painter is done with itself: a report
+  // runs host code, which may free the form and this painter with it.
+  std::vector<TPaintError> Errors = std::move(FPaintErrors);
+  FPaintErrors.clear();
+  for (TPaintError& E : Errors) {
+    try {
+      std::rethrow_exception(E.Error);
+    } catch (...) {
+      ReportHandlerException(E.Watch->Alive() ? E.Sender : nullptr);
+    }
+  }
+}
+
+void TPainter::PaintRegion() {
   if (FPainting) return;
   JoinPending();
   if (FDirty->Empty()) return;
@@ -122,23 +138,20 @@ void TPainter::PaintDirty() {
   // order the surface's clip wants.
   Region.Rectangles(FRects);
   FClipArea.reset();
-  FPaintError = nullptr;
   PaintWinControl(&FRoot, TPoint{0, 0}, Region.Extents());
   FSurface.Flush();
   B.Present(Window, FRects.data(), static_cast<int>(FRects.size()));
-  // Reported now, once the picture is whole, by whoever called the paint.
-  if (FPaintError) std::rethrow_exception(std::exchange(FPaintError, nullptr));
 }
 
 template <class F>
-void TPainter::PaintOne(F&& Paint) {
+void TPainter::PaintOne(TControl* C, F&& Paint) {
   // A control whose paint throws leaves its own pixels unfinished and no one else's:
-  // the rest of the region is painted and presented, and the first exception of the
-  // round goes on afterwards (reporting it here could run host code mid-walk).
+  // the rest of the region is painted and presented, and the exception is reported
+  // after that.
   try {
     Paint();
   } catch (...) {
-    if (!FPaintError) FPaintError = std::current_exception();
+    FPaintErrors.push_back(TPaintError{std::current_exception(), C, std::make_unique<TWatch>(C)});
   }
 }
 
@@ -164,7 +177,7 @@ void TPainter::PaintWinControl(TWinControl* W, TPoint Origin, const TRect& Clip)
   // painted clipped to the region's part inside its area, which the surface applies.
   TPaintContext* Cr = FSurface.Context();
   if (ClipTo(Clip))
-    PaintOne([&] {
+    PaintOne(W, [&] {
       W->PaintControl(Cr, Origin,
                       Bounds(WrapSub(Clip.Left, Origin.X), WrapSub(Clip.Top, Origin.Y), Clip.Width(), Clip.Height()));
     });
@@ -185,7 +198,7 @@ void TPainter::PaintWinControl(TWinControl* W, TPoint Origin, const TRect& Clip)
     if (!BoxArea(Box, Origin, Area) || !Intersect(Area, Clip)) continue;
     if (!ClipTo(Area)) continue;
     const TPoint CO{WrapAdd(Origin.X, C->Left()), WrapAdd(Origin.Y, C->Top())};
-    PaintOne([&] {
+    PaintOne(C, [&] {
       C->PaintControl(Cr, CO, Bounds(WrapSub(Area.Left, CO.X), WrapSub(Area.Top, CO.Y), Area.Width(), Area.Height()));
     });
   }

@@ -32,7 +32,8 @@ class TPainter {
   bool Painting() const { return FPainting; }
   // Paints the dirty region and presents it. Areas made dirty while this runs wait for
   // the next call. When a control's paint throws, the others are painted and presented
-  // all the same, and then the first such exception is thrown on.
+  // all the same, and then each such exception is reported once, with the control as
+  // its sender.
   void PaintDirty();
   // The buffer changed size or place; the next paint wraps it anew.
   void BufferChanged();
@@ -42,8 +43,9 @@ class TPainter {
   // Hands the surface the rectangles of the region being painted inside Area (device
   // coordinates); false when there are none.
   bool ClipTo(const TRect& Area);
+  void PaintRegion();
   template <class F>
-  void PaintOne(F&& Paint);
+  void PaintOne(TControl* C, F&& Paint);
   // Adds the waiting rectangles to the dirty region.
   void JoinPending();
   static constexpr size_t kPendingBatch = 256;
@@ -59,7 +61,12 @@ class TPainter {
   TPaintSurface FSurface;
   PixelBuffer FBuffer;
   bool FPainting = false;
-  std::exception_ptr FPaintError;  // the first a control's paint threw this round
+  struct TPaintError {
+    std::exception_ptr Error;
+    TControl* Sender;
+    std::unique_ptr<TWatch> Watch;  // on Sender, which a later paint or report may free
+  };
+  std::vector<TPaintError> FPaintErrors;  // what the controls' paints threw this round
 };
 
 }  // namespace platform

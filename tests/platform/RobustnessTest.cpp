@@ -468,14 +468,15 @@ TEST_F(ThrowingHandlers, WhatAPaintDirtiesIsPaintedInTheSameRound) {
 }
 
 TEST_F(ThrowingHandlers, APaintThatThrowsSpoilsNoOneElsesPixels) {
-  // p throws from its paint, once; q beside it and r above it in the same round still
-  // reach the screen, and the exception is reported once.
+  // t and u throw from their paints, once each; q beside t and r above it in the same
+  // round still reach the screen, and each exception is reported once.
   struct TThrower : TProbe {
     using TProbe::TProbe;
     bool Thrown = false;
+    std::string Says;
     void Paint() override {
       TProbe::Paint();
-      if (!std::exchange(Thrown, true)) throw std::runtime_error("boom");
+      if (!std::exchange(Thrown, true)) throw std::runtime_error(Says);
     }
   };
   auto* T = new TThrower(Form, Form, "t", &L, Rect(150, 10, 190, 50));
@@ -484,9 +485,10 @@ TEST_F(ThrowingHandlers, APaintThatThrowsSpoilsNoOneElsesPixels) {
   T->Fill = clBlue;
   Q->Fill = clRed;
   R->Fill = clLime;
+  T->Says = "boom t";
+  (new TThrower(Form, Form, "u", &L, Rect(300, 10, 340, 50)))->Says = "boom u";
   Application->ProcessMessages();
-  ASSERT_EQ(Exceptions.size(), 1u);
-  EXPECT_EQ(Exceptions[0], "boom");
+  EXPECT_EQ(Exceptions, (std::vector<std::string>{"boom t", "boom u"}));
   EXPECT_FALSE(Form->HasDirty());
   const std::vector<TRect> Shown = HB().TakePresented(Win());
   for (const TPoint At : {TPoint{220, 30}, TPoint{170, 30}})
