@@ -1,9 +1,10 @@
 # Install and export rules: `cmake --install` lays out
 #   include/DragResize/platform/...  include/DragResize/components/...
 #   lib/libdragresize_platform.a, lib/libdragresize_platform_headless.a,
-#   lib/libdragresize_components.a (lib/libdragresize_platform_sdl.a)
+#   lib/libdragresize_components.a (lib/libdragresize_platform_sdl.a, or on Windows
+#   lib/libdragresize_platform_win32.a)
 #   lib/cmake/DragResize/   DragResizeConfig.cmake, its version file and the exported targets
-#   lib/pkgconfig/          dragresize.pc (dragresize-sdl.pc)
+#   lib/pkgconfig/          dragresize.pc (dragresize-sdl.pc or dragresize-win32.pc)
 #   share/DragResize/fonts.conf
 # so that a host writes find_package(DragResize CONFIG REQUIRED) and links
 # DragResize::components, or asks pkg-config for dragresize.
@@ -24,9 +25,11 @@ endforeach()
 # Library files carry the project's prefix: a bare libplatform.a in a shared lib/ folder
 # would collide with other packages.
 set(_dragresize_targets platform platform_headless components)
-if(TARGET platform_sdl)
-  list(APPEND _dragresize_targets platform_sdl)
-endif()
+foreach(backend platform_sdl platform_win32)
+  if(TARGET ${backend})
+    list(APPEND _dragresize_targets ${backend})
+  endif()
+endforeach()
 foreach(target IN LISTS _dragresize_targets)
   set_target_properties(${target} PROPERTIES OUTPUT_NAME dragresize_${target})
 endforeach()
@@ -55,6 +58,10 @@ if(TARGET platform_sdl)
   install(FILES ${PROJECT_SOURCE_DIR}/platform/backends/sdl/SdlBackend.h
     DESTINATION ${DRAGRESIZE_INSTALL_INCLUDEDIR}/platform/backends/sdl COMPONENT Development)
 endif()
+if(TARGET platform_win32)
+  install(FILES ${PROJECT_SOURCE_DIR}/platform/backends/win32/Win32Backend.h
+    DESTINATION ${DRAGRESIZE_INSTALL_INCLUDEDIR}/platform/backends/win32 COMPONENT Development)
+endif()
 
 # The font aliases the library carries built in, for installing system-wide or per user.
 install(FILES ${PROJECT_SOURCE_DIR}/platform/fonts/fonts.conf
@@ -72,6 +79,12 @@ if(TARGET platform_sdl)
   set(DRAGRESIZE_HAS_SDL TRUE)
 else()
   set(DRAGRESIZE_HAS_SDL FALSE)
+endif()
+# A canvas of its own spans (always on Windows) links no Cairo or Pango.
+if(DRAGRESIZE_OWN_RASTER)
+  set(DRAGRESIZE_HAS_CAIRO FALSE)
+else()
+  set(DRAGRESIZE_HAS_CAIRO TRUE)
 endif()
 configure_package_config_file(
   ${CMAKE_CURRENT_LIST_DIR}/DragResizeConfig.cmake.in
@@ -110,7 +123,21 @@ function(_dragresize_pc_file name)
   install(FILES ${PROJECT_BINARY_DIR}/${name}.pc
     DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT Development)
 endfunction()
+# What the core needs beside itself: Cairo and Pango, or on Windows GDI for the text.
+if(DRAGRESIZE_HAS_CAIRO)
+  set(PC_REQUIRES "Requires: cairo pangocairo fontconfig")
+else()
+  set(PC_REQUIRES "")
+endif()
+if(WIN32)
+  set(PC_SYSTEM_LIBS " -lgdi32")
+else()
+  set(PC_SYSTEM_LIBS "")
+endif()
 _dragresize_pc_file(dragresize)
 if(TARGET platform_sdl)
   _dragresize_pc_file(dragresize-sdl)
+endif()
+if(TARGET platform_win32)
+  _dragresize_pc_file(dragresize-win32)
 endif()

@@ -14,10 +14,11 @@ set(CMAKE_RC_COMPILER ${MINGW_TRIPLE}-windres)
 set(CMAKE_AR ${MINGW_TRIPLE}-ar CACHE FILEPATH "")
 set(CMAKE_RANLIB ${MINGW_TRIPLE}-ranlib CACHE FILEPATH "")
 
-# Headers, libraries and packages come from the mingw-w64 tree alone: a Linux library
-# found by mistake would link into nothing that runs. Programs (tools run at build
-# time) are the host's.
-set(CMAKE_FIND_ROOT_PATH /usr/${MINGW_TRIPLE})
+# Headers, libraries and packages come from the mingw-w64 tree alone, and from the
+# prefixes named in CMAKE_PREFIX_PATH (a DragResize installed from this build, say),
+# which are taken to hold Windows builds: a Linux library found by mistake would link
+# into nothing that runs. Programs (tools run at build time) are the host's.
+set(CMAKE_FIND_ROOT_PATH /usr/${MINGW_TRIPLE} ${CMAKE_PREFIX_PATH})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

@@ -9,6 +9,9 @@
 #   BUILD_DIR   this build (package) / SOURCE_DIR the source tree (both modes)
 #   CONFIG, GENERATOR, CXX, CXX_FLAGS, LINKER_FLAGS   as the build was configured
 #   VERSION     the version the installed package and its pkg-config files must carry
+#   TOOLCHAIN   (cross builds) the toolchain file the consumer is configured with too
+#   EMULATOR    (cross builds) the command the built programs run under, its words
+#               separated by |
 cmake_minimum_required(VERSION 3.21)
 
 foreach(var MODE WORK_DIR SOURCE_DIR GENERATOR CXX)
@@ -34,10 +37,20 @@ function(run what)
   set(run_output "${out}" PARENT_SCOPE)
 endfunction()
 
+string(REPLACE "|" ";" emulator "${EMULATOR}")
+if(TOOLCHAIN)
+  set(toolchain_args --toolchain ${TOOLCHAIN})
+  # A program built here and the real-window backend's check and pkg-config module.
+  set(backend win32)
+else()
+  set(toolchain_args "")
+  set(backend sdl)
+endif()
+
 # Configures and builds the project in SOURCE_DIR/<project> into dir.
 function(configure_and_build_project project dir)
   run("configure ${project} in ${dir}"
-    ${CMAKE_COMMAND} -S ${SOURCE_DIR}/${project} -B ${dir} -G ${GENERATOR}
+    ${CMAKE_COMMAND} -S ${SOURCE_DIR}/${project} -B ${dir} -G ${GENERATOR} ${toolchain_args}
       -DCMAKE_BUILD_TYPE=${CONFIG} -DCMAKE_CXX_COMPILER=${CXX}
       "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${LINKER_FLAGS}"
       -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF ${ARGN})
@@ -61,9 +74,14 @@ endfunction()
 
 function(run_checks dir)
   find_program_in(${dir} host_check host_check)
-  run("run host_check" ${host_check})
-  find_program_in(${dir} sdl_check sdl_check)
-  run("run sdl_check (SDL dummy driver)" ${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=dummy ${sdl_check})
+  run("run host_check" ${emulator} ${host_check})
+  if(backend STREQUAL "win32")
+    find_program_in(${dir} win32_check win32_check)
+    run("run win32_check (a native window)" ${emulator} ${win32_check})
+  else()
+    find_program_in(${dir} sdl_check sdl_check)
+    run("run sdl_check (SDL dummy driver)" ${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=dummy ${sdl_check})
+  endif()
 endfunction()
 
 file(REMOVE_RECURSE ${WORK_DIR})
@@ -143,7 +161,7 @@ else()
   set(ENV{PKG_CONFIG_PATH} "${pc_dir}")
 endif()
 find_program(PKG_CONFIG_EXECUTABLE NAMES pkg-config pkgconf REQUIRED)
-foreach(module dragresize dragresize-sdl)
+foreach(module dragresize dragresize-${backend})
   run("pkg-config --modversion ${module}" ${PKG_CONFIG_EXECUTABLE} --modversion ${module})
   string(STRIP "${run_output}" module_version)
   if(NOT module_version STREQUAL VERSION)
@@ -152,18 +170,19 @@ foreach(module dragresize dragresize-sdl)
 endforeach()
 separate_arguments(cxx_flags UNIX_COMMAND "${CXX_FLAGS}")
 separate_arguments(linker_flags UNIX_COMMAND "${LINKER_FLAGS}")
-foreach(check host_check:dragresize sdl_check:dragresize-sdl)
+if(backend STREQUAL "win32")
+  set(backend_source Win32Check.cpp)
+else()
+  set(backend_source SdlCheck.cpp)
+endif()
+foreach(check host_check:dragresize:HostCheck.cpp ${backend}_check:dragresize-${backend}:${backend_source})
   string(REPLACE ":" ";" check "${check}")
   list(GET check 0 program)
   list(GET check 1 module)
+  list(GET check 2 source)
   run("pkg-config ${module}" ${PKG_CONFIG_EXECUTABLE} --cflags --libs ${module})
   string(STRIP "${run_output}" flags)
   separate_arguments(flags UNIX_COMMAND "${flags}")
-  if(program STREQUAL "host_check")
-    set(source HostCheck.cpp)
-  else()
-    set(source SdlCheck.cpp)
-  endif()
   set(exe ${WORK_DIR}/pkgconfig/${program})
   file(MAKE_DIRECTORY ${WORK_DIR}/pkgconfig)
   run("compile ${program} with pkg-config ${module}"
