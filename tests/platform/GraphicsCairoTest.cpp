@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/Graphics.h"
+#include "support/CanvasCases.h"
 
 namespace {
 
@@ -71,10 +72,10 @@ struct Target {
   TRect Clip;
 };
 
-struct Drawing {
-  const char* Name;
-  std::function<void(TCanvas&)> Draw;
-};
+using canvas_cases::Drawing;
+using canvas_cases::EllipseIn;
+using canvas_cases::RectangleIn;
+using canvas_cases::WithPen;
 
 std::vector<uint32_t> Render(const Target& T, const Drawing& D, bool Fast) {
   SetShapeCache(Fast);
@@ -84,25 +85,13 @@ std::vector<uint32_t> Render(const Target& T, const Drawing& D, bool Fast) {
   if (!T.ContextClip.empty()) cairo_clip(Img.Cr());
   if (T.Group) cairo_push_group(Img.Cr());
   TCanvas C;
-  PaintOn(Img, C, D.Draw, T.Origin, T.Clip);
+  PaintOn(Img, C, D.Fn, T.Origin, T.Clip);
   if (T.Group) {
     cairo_pop_group_to_source(Img.Cr());
     cairo_paint(Img.Cr());
   }
   cairo_restore(Img.Cr());
   return Img.Pixels();
-}
-
-std::function<void(TCanvas&)> WithPen(int32_t Width, TPenStyle Style, TBrushStyle Brush,
-                                      std::function<void(TCanvas&)> Draw) {
-  return [=](TCanvas& C) {
-    C.Pen().SetWidth(Width);
-    C.Pen().SetStyle(Style);
-    C.Pen().SetColor(clBlue);
-    C.Brush().SetStyle(Brush);
-    C.Brush().SetColor(clRed);
-    Draw(C);
-  };
 }
 
 TEST(FastPaths, GiveCairosPixels) {
@@ -114,8 +103,6 @@ TEST(FastPaths, GiveCairosPixels) {
       {"ARGB32", CAIRO_FORMAT_ARGB32, {Rect(3, 3, 117, 107)}, false, {2, 3}, Rect(0, 0, 90, 90)},
       {"pushed group", CAIRO_FORMAT_RGB24, {Rect(10, 5, 90, 100)}, true, {4, 4}, Rect(-10, -10, 100, 100)},
   };
-  auto Ellipse = [](TRect B) { return [=](TCanvas& C) { C.Ellipse(B); }; };
-  auto Rectangle = [](TRect B) { return [=](TCanvas& C) { C.Rectangle(B); }; };
   auto Line = [](TPoint A, TPoint B) {
     return [=](TCanvas& C) {
       C.MoveTo(A.X, A.Y);
@@ -123,23 +110,23 @@ TEST(FastPaths, GiveCairosPixels) {
     };
   };
   const Drawing Drawings[] = {
-      {"ring 8", WithPen(8, psSolid, bsClear, Ellipse(Rect(4, 4, 96, 96)))},
-      {"mirrored ring 8", WithPen(8, psSolid, bsClear, Ellipse(Rect(96, 56, 4, 4)))},
-      {"filled ellipse", WithPen(1, psSolid, bsSolid, Ellipse(Rect(3, 7, 60, 20)))},
-      {"even pen ellipse", WithPen(2, psSolid, bsSolid, Ellipse(Rect(-30, 5, 50, 300)))},
-      {"inside frame ellipse", WithPen(7, psInsideFrame, bsSolid, Ellipse(Rect(10, 10, 70, 50)))},
-      {"penless ellipse", WithPen(3, psClear, bsSolid, Ellipse(Rect(10, 10, 70, 50)))},
-      {"thin ellipse", WithPen(5, psSolid, bsSolid, Ellipse(Rect(10, 10, 11, 40)))},
-      {"tiny ellipse", WithPen(1, psSolid, bsSolid, Ellipse(Rect(0, 0, 2, 2)))},
-      {"dotted ellipse", WithPen(1, psDot, bsSolid, Ellipse(Rect(5, 5, 80, 60)))},
-      {"handle", WithPen(2, psSolid, bsSolid, Rectangle(Rect(41, 41, 48, 48)))},
-      {"rectangle 3", WithPen(3, psSolid, bsSolid, Rectangle(Rect(-4, 10, 70, 95)))},
-      {"inside frame rectangle", WithPen(4, psInsideFrame, bsSolid, Rectangle(Rect(5, 5, 50, 60)))},
-      {"penless rectangle", WithPen(1, psClear, bsSolid, Rectangle(Rect(5, 5, 50, 60)))},
-      {"rubber band", WithPen(1, psDot, bsClear, Rectangle(Rect(0, 0, 100, 100)))},
-      {"dashed", WithPen(1, psDash, bsSolid, Rectangle(Rect(3, 4, 97, 77)))},
-      {"dash dot", WithPen(1, psDashDot, bsClear, Rectangle(Rect(3, 4, 97, 77)))},
-      {"dash dot dot", WithPen(1, psDashDotDot, bsClear, Rectangle(Rect(3, 4, 97, 77)))},
+      {"ring 8", WithPen(8, psSolid, bsClear, EllipseIn(Rect(4, 4, 96, 96)))},
+      {"mirrored ring 8", WithPen(8, psSolid, bsClear, EllipseIn(Rect(96, 56, 4, 4)))},
+      {"filled ellipse", WithPen(1, psSolid, bsSolid, EllipseIn(Rect(3, 7, 60, 20)))},
+      {"even pen ellipse", WithPen(2, psSolid, bsSolid, EllipseIn(Rect(-30, 5, 50, 300)))},
+      {"inside frame ellipse", WithPen(7, psInsideFrame, bsSolid, EllipseIn(Rect(10, 10, 70, 50)))},
+      {"penless ellipse", WithPen(3, psClear, bsSolid, EllipseIn(Rect(10, 10, 70, 50)))},
+      {"thin ellipse", WithPen(5, psSolid, bsSolid, EllipseIn(Rect(10, 10, 11, 40)))},
+      {"tiny ellipse", WithPen(1, psSolid, bsSolid, EllipseIn(Rect(0, 0, 2, 2)))},
+      {"dotted ellipse", WithPen(1, psDot, bsSolid, EllipseIn(Rect(5, 5, 80, 60)))},
+      {"handle", WithPen(2, psSolid, bsSolid, RectangleIn(Rect(41, 41, 48, 48)))},
+      {"rectangle 3", WithPen(3, psSolid, bsSolid, RectangleIn(Rect(-4, 10, 70, 95)))},
+      {"inside frame rectangle", WithPen(4, psInsideFrame, bsSolid, RectangleIn(Rect(5, 5, 50, 60)))},
+      {"penless rectangle", WithPen(1, psClear, bsSolid, RectangleIn(Rect(5, 5, 50, 60)))},
+      {"rubber band", WithPen(1, psDot, bsClear, RectangleIn(Rect(0, 0, 100, 100)))},
+      {"dashed", WithPen(1, psDash, bsSolid, RectangleIn(Rect(3, 4, 97, 77)))},
+      {"dash dot", WithPen(1, psDashDot, bsClear, RectangleIn(Rect(3, 4, 97, 77)))},
+      {"dash dot dot", WithPen(1, psDashDotDot, bsClear, RectangleIn(Rect(3, 4, 97, 77)))},
       {"fill and frame", WithPen(1, psSolid, bsSolid,
                                  [](TCanvas& C) {
                                    C.FillRect(Rect(-5, -5, 40, 30));
