@@ -192,13 +192,7 @@ class Stroker {
         InnerJoin(FCurrent, Start, Clockwise);
       }
     } else {
-      if (!FHasFirstFace) {
-        FFirst = Start;
-        FHasFirstFace = true;
-      }
-      FHasCurrentFace = true;
-      FCw.Add(Start.Cw);
-      FCcw.Add(Start.Ccw);
+      BeginFaces(Start);
     }
     FCurrent = Start;
     FCurrent.Point = P;
@@ -206,6 +200,18 @@ class Stroker {
     FCurrent.Cw = Plus(FCurrent.Cw, FixedPoint{Slope.DX, Slope.DY});
     FCw.Add(FCurrent.Cw);
     FCcw.Add(FCurrent.Ccw);
+  }
+
+  // The first segment after a move: nothing to join to; a closed path's last segment
+  // joins back to this face.
+  void BeginFaces(const Face& F) {
+    if (!FHasFirstFace) {
+      FFirst = F;
+      FHasFirstFace = true;
+    }
+    FHasCurrentFace = true;
+    FCw.Add(F.Cw);
+    FCcw.Add(F.Ccw);
   }
 
   void Curve(FixedPoint B, FixedPoint C, FixedPoint D) {
@@ -220,13 +226,7 @@ class Stroker {
       OuterJoin(FCurrent, F, Clockwise);
       InnerJoin(FCurrent, F, Clockwise);
     } else {
-      if (!FHasFirstFace) {
-        FFirst = F;
-        FHasFirstFace = true;
-      }
-      FHasCurrentFace = true;
-      FCw.Add(F.Cw);
-      FCcw.Add(F.Ccw);
+      BeginFaces(F);
     }
     FCurrent = F;
     Decompose(S, FTolerance, [&](FixedPoint P, FixedSlope T) { SplineTo(P, T); });
