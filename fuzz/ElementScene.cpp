@@ -314,10 +314,13 @@ void TElementScene::TakeCapture(int Form, bool Keep) {
   const bool Kept = Keep && AnyHeld();
   Trace("the %s's panel takes the capture%s", FormName(Form), Kept ? " and keeps it" : " and gives it back");
   const bool Live = LiveHeld();
+  // Taking the capture tells the old holder it lost it, and a handler of that may free
+  // the panel's form.
+  const TWatch TakerAlive(Taker), FormAlive(F);
   Taker->SetMouseCapture(true);
-  if (!Kept) Taker->SetMouseCapture(false);
+  if (!Kept && TakerAlive.Alive()) Taker->SetMouseCapture(false);
   // The press in progress lost the mouse, whichever window it was in.
-  if (Live) LoseHold(!Kept || F->Window() != FGrabWindow);
+  if (Live) LoseHold(!Kept || !FormAlive.Alive() || F->Window() != FGrabWindow);
   Pump();
 }
 
