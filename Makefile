@@ -121,12 +121,17 @@ test-windows: windows $(WINDOWS_BUILD)/host/x11probe
 	  $(CONFIGURE) '&&' cmake --build $(BUILD) -j $(WINDOWS_JOBS) --target Project1
 	python3 tests/e2e/harness.py run -- sh -c 'cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(WINDOWS_JOBS); \
 	  s=$$?; $(WINE_RUN) --stop; exit $$s'
-	python3 tests/windows/win32_x11_test.py --runner $(CURDIR)/scripts/wine-run --prefix $(WINDOWS_PREFIX) \
+	python3 tests/windows/win32_x11_test.py --runner "$(WINE_RUN)" \
 	  --program $(WINDOWS_BUILD)/tests/windows/win32_backend_tests.exe --probe $(WINDOWS_BUILD)/host/x11probe \
 	  --artifacts $(WINDOWS_BUILD)/artifacts/x11
 	python3 tests/e2e/demo_test.py --runner "$(WINE_RUN)" --program $(WINDOWS_BUILD)/app/Project1.exe \
 	  --probe $(WINDOWS_BUILD)/host/x11probe --reference $(BUILD)/app/Project1 \
 	  --artifacts $(WINDOWS_BUILD)/artifacts/demo
+	python3 tests/e2e/host_test.py --runner "$(WINE_RUN)" --program $(WINDOWS_BUILD)/examples/host/DragResizeHost.exe \
+	  --probe $(WINDOWS_BUILD)/host/x11probe --artifacts $(WINDOWS_BUILD)/artifacts/host
+	python3 tests/e2e/designer_test.py --runner "$(WINE_RUN)" \
+	  --program $(WINDOWS_BUILD)/examples/designer/DragResizeDesigner.exe \
+	  --probe $(WINDOWS_BUILD)/host/x11probe --artifacts $(WINDOWS_BUILD)/artifacts/designer
 
 clean:
 	rm -rf $(BUILD)

@@ -8,6 +8,10 @@ a file that does not read, which changes nothing.
 The designer prints one line per event (examples/designer/DesignerWindow.h); the tests
 wait for those lines and check the screen and the file. No window manager: the client
 area sits where the program put it.
+
+The Windows build runs the same tests under Wine (make test-windows, with the harness's
+--runner): there the X window is the frame Wine draws around the client area (a caption
+and borders, the program's windows being unmanaged), and the client area lies inside it.
 """
 
 import os
@@ -50,10 +54,10 @@ class Designer:
         self.ctx = ctx
         self.path = path
         self.proc = ctx.launch([ctx.program, path])
-        self.proc.wait_line(r"^ready " + re.escape(path) + "$", timeout=15)
+        self.proc.wait_line(r"^ready " + re.escape(path) + "$", timeout=ctx.start_timeout(15))
         self.elements = parse_elements(self.proc.wait_line(ELEMENTS_RE).group(0))
         self.wid = ctx.find_window("DragResize designer$", timeout=10)
-        self.origin = ctx.geometry(self.wid)[:2]
+        self.origin = ctx.client_origin(self.wid, CLIENT_W, CLIENT_H)
         ctx.wait_until(lambda: self.work_ink(ctx.screenshot()) is not None or not self.elements,
                        timeout=10, what="the first paint")
 
