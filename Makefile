@@ -92,11 +92,12 @@ docs:
 # example host and designer on the Win32 backend, and the test programs.
 # `make test-windows`: the unit tests under Wine on a private Xvfb, one ctest test per
 # program (through the toolchain's emulator, scripts/wine-run); the Win32 backend driven
-# from the X side with xdotool (tests/windows/win32_x11_test.py); then the demo's
-# end-to-end test on Project1.exe under Wine (tests/e2e/demo_test.py with a runner),
-# which also plays one session on it and on the Linux demo ($(BUILD)/app/Project1,
-# built here when missing) and compares their client areas. The Wine prefix lives in
-# the build tree and is made on the first run (about 20 s).
+# from the X side with xdotool (tests/windows/win32_x11_test.py); then the end-to-end
+# suites under Wine, through the harness's --runner: the demo's on Project1.exe
+# (tests/e2e/demo_test.py), which also plays one session on it and on the Linux demo
+# ($(BUILD)/app/Project1, built here when missing) and compares their client areas, the
+# example host's on DragResizeHost.exe and the designer's on DragResizeDesigner.exe. The
+# Wine prefix lives in the build tree and is made on the first run (about 20 s).
 WINDOWS_BUILD ?= build-windows
 WINDOWS_JOBS ?= $(shell n=$$(nproc); [ $$n -gt 8 ] && n=8; echo $$n)
 WINDOWS_PREFIX = $(CURDIR)/$(WINDOWS_BUILD)/wine-prefix
