@@ -53,7 +53,8 @@ Programs
   ctx.launch(argv, env=None, direct=False)   start a program on the test's display,
                                       through the runner unless direct (a host program
                                       beside the Windows one); returns a Program. Every
-                                      line it prints is kept.
+                                      line it prints is kept (without its CR LF, when it
+                                      ran through the runner).
   program.wait_line(regex, timeout)   the first line matching regex, after the last one
                                       returned (re.Match); fails the test on timeout
   program.lines_since(mark)           lines printed after mark = program.mark()
