@@ -92,11 +92,12 @@ docs:
 # example host and designer on the Win32 backend, and the test programs.
 # `make test-windows`: the unit tests under Wine on a private Xvfb, one ctest test per
 # program (through the toolchain's emulator, scripts/wine-run); the Win32 backend driven
-# from the X side with xdotool (tests/windows/win32_x11_test.py); then the demo's
-# end-to-end test on Project1.exe under Wine (tests/e2e/demo_test.py with a runner),
-# which also plays one session on it and on the Linux demo ($(BUILD)/app/Project1,
-# built here when missing) and compares their client areas. The Wine prefix lives in
-# the build tree and is made on the first run (about 20 s).
+# from the X side with xdotool (tests/windows/win32_x11_test.py); then the end-to-end
+# suites under Wine, through the harness's --runner: the demo's on Project1.exe
+# (tests/e2e/demo_test.py), which also plays one session on it and on the Linux demo
+# ($(BUILD)/app/Project1, built here when missing) and compares their client areas, the
+# example host's on DragResizeHost.exe and the designer's on DragResizeDesigner.exe. The
+# Wine prefix lives in the build tree and is made on the first run (about 20 s).
 WINDOWS_BUILD ?= build-windows
 WINDOWS_JOBS ?= $(shell n=$$(nproc); [ $$n -gt 8 ] && n=8; echo $$n)
 WINDOWS_PREFIX = $(CURDIR)/$(WINDOWS_BUILD)/wine-prefix
@@ -121,12 +122,17 @@ test-windows: windows $(WINDOWS_BUILD)/host/x11probe
 	  $(CONFIGURE) '&&' cmake --build $(BUILD) -j $(WINDOWS_JOBS) --target Project1
 	python3 tests/e2e/harness.py run -- sh -c 'cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(WINDOWS_JOBS); \
 	  s=$$?; $(WINE_RUN) --stop; exit $$s'
-	python3 tests/windows/win32_x11_test.py --runner $(CURDIR)/scripts/wine-run --prefix $(WINDOWS_PREFIX) \
+	python3 tests/windows/win32_x11_test.py --runner "$(WINE_RUN)" \
 	  --program $(WINDOWS_BUILD)/tests/windows/win32_backend_tests.exe --probe $(WINDOWS_BUILD)/host/x11probe \
 	  --artifacts $(WINDOWS_BUILD)/artifacts/x11
 	python3 tests/e2e/demo_test.py --runner "$(WINE_RUN)" --program $(WINDOWS_BUILD)/app/Project1.exe \
 	  --probe $(WINDOWS_BUILD)/host/x11probe --reference $(BUILD)/app/Project1 \
 	  --artifacts $(WINDOWS_BUILD)/artifacts/demo
+	python3 tests/e2e/host_test.py --runner "$(WINE_RUN)" --program $(WINDOWS_BUILD)/examples/host/DragResizeHost.exe \
+	  --probe $(WINDOWS_BUILD)/host/x11probe --artifacts $(WINDOWS_BUILD)/artifacts/host
+	python3 tests/e2e/designer_test.py --runner "$(WINE_RUN)" \
+	  --program $(WINDOWS_BUILD)/examples/designer/DragResizeDesigner.exe \
+	  --probe $(WINDOWS_BUILD)/host/x11probe --artifacts $(WINDOWS_BUILD)/artifacts/designer
 
 clean:
 	rm -rf $(BUILD)

@@ -5,7 +5,9 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "CommandLine.h"
 #include "DesignerWindow.h"
 #include "platform/Forms.h"
 // The real windows: the system's own on Windows, SDL2's elsewhere.
@@ -20,7 +22,9 @@ using WindowBackend = platform::SdlBackend;
 using platform::Application;
 
 int main(int argc, char** argv) {
-  if (argc > 2 || (argc == 2 && argv[1][0] == '-')) {
+  // The file's name as UTF-8, as every path the designer uses.
+  const std::vector<std::string> Args = designer::CommandLineArguments(argc, argv);
+  if (Args.size() > 2 || (Args.size() == 2 && Args[1][0] == '-')) {
     std::fprintf(stderr, "usage: DragResizeDesigner [file]\n");
     return 2;
   }
@@ -38,7 +42,7 @@ int main(int argc, char** argv) {
     std::printf("%s\n", Line.c_str());
     std::fflush(stdout);
   });
-  Window->Start(argc == 2 ? argv[1] : "drawing.json");
+  Window->Start(Args.size() == 2 ? Args[1] : "drawing.json");
   Application->Run();
   return 0;
 }

@@ -1,8 +1,8 @@
 #include "DesignerWindow.h"
 
-#include <filesystem>
 #include <stdexcept>
 
+#include "DrawingFile.h"
 #include "components/kxElementStore.h"
 #include "components/kxResizeEllipse.h"
 #include "components/kxResizeRectangle.h"
@@ -80,8 +80,7 @@ void TDesignerWindow::Start(const std::string& Path) {
   FFileName = Path;
   FSavedText = DrawingText();
   UpdateTitle();
-  std::error_code Error;
-  if (std::filesystem::exists(FFileName, Error))
+  if (designer::DrawingFileExists(FFileName))
     Open();
   else
     Status("New drawing: " + FFileName);
@@ -186,7 +185,7 @@ void TDesignerWindow::DrawingChanged() {
 }
 
 void TDesignerWindow::UpdateTitle() {
-  const std::string Name = std::filesystem::path(FFileName).filename().string();
+  const std::string Name = designer::DrawingFileName(FFileName);
   SetCaption((Modified() ? "*" : "") + Name + " - DragResize designer");
 }
 

@@ -8,6 +8,16 @@
 #include <stdexcept>
 #include <system_error>
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#endif
+
 namespace designer {
 
 namespace {
@@ -21,10 +31,39 @@ struct TFileCloser {
 };
 using TFile = std::unique_ptr<std::FILE, TFileCloser>;
 
+// Binary modes only ("rb", "wb").
+TFile Open(const std::string& Path, const char* Mode) {
+#ifdef _WIN32
+  const wchar_t WideMode[] = {static_cast<wchar_t>(Mode[0]), static_cast<wchar_t>(Mode[1]), L'\0'};
+  return TFile(_wfopen(DrawingPath(Path).c_str(), WideMode));
+#else
+  return TFile(std::fopen(Path.c_str(), Mode));
+#endif
+}
+
+void RemoveQuietly(const std::string& Path) {
+  std::error_code Ignored;
+  std::filesystem::remove(DrawingPath(Path), Ignored);
+}
+
 }  // namespace
 
+std::filesystem::path DrawingPath(const std::string& Path) {
+  return std::filesystem::path(std::u8string(Path.begin(), Path.end()));
+}
+
+std::string DrawingFileName(const std::string& Path) {
+  const std::u8string Name = DrawingPath(Path).filename().u8string();
+  return std::string(Name.begin(), Name.end());
+}
+
+bool DrawingFileExists(const std::string& Path) {
+  std::error_code Error;
+  return std::filesystem::exists(DrawingPath(Path), Error);
+}
+
 std::string ReadDrawingFile(const std::string& Path) {
-  TFile F(std::fopen(Path.c_str(), "rb"));
+  TFile F = Open(Path, "rb");
   if (!F) Fail(Path, "cannot open", errno);
   std::string Text;
   char Buffer[65536];
@@ -44,28 +83,39 @@ void WriteDrawingFile(const std::string& Path, const std::string& Text) {
   // Beside the target, so that the rename stays on one file system and is atomic.
   const std::string Temporary = Path + ".saving";
   {
-    TFile F(std::fopen(Temporary.c_str(), "wb"));
+    TFile F = Open(Temporary, "wb");
     if (!F) Fail(Path, "cannot save", errno);
     const bool Written = std::fwrite(Text.data(), 1, Text.size(), F.get()) == Text.size() &&
                          std::fflush(F.get()) == 0;
     const int Error = errno;
     if (!Written) {
       F.reset();
-      std::remove(Temporary.c_str());
+      RemoveQuietly(Temporary);
       Fail(Path, "cannot save", Error);
     }
     if (std::fclose(F.release()) != 0) {
       const int CloseError = errno;
-      std::remove(Temporary.c_str());
+      RemoveQuietly(Temporary);
       Fail(Path, "cannot save", CloseError);
     }
   }
+#ifdef _WIN32
+  // Said outright rather than left to the library: the rename replaces the file there,
+  // and is on the disk when it returns.
+  if (!MoveFileExW(DrawingPath(Temporary).c_str(), DrawingPath(Path).c_str(),
+                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    const unsigned long Error = GetLastError();
+    RemoveQuietly(Temporary);
+    throw std::runtime_error("cannot save " + Path + ": Windows error " + std::to_string(Error));
+  }
+#else
   std::error_code Error;
   std::filesystem::rename(Temporary, Path, Error);
   if (Error) {
-    std::remove(Temporary.c_str());
+    RemoveQuietly(Temporary);
     throw std::runtime_error("cannot save " + Path + ": " + Error.message());
   }
+#endif
 }
 
 }  // namespace designer

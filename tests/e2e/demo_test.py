@@ -9,9 +9,8 @@ test itself (x11probe close), as a window manager would. Project1 prints nothing
 every step waits for what the screen shows.
 
 The Windows build runs the same tests under Wine (make test-windows):
-  --runner "scripts/wine-run --prefix=DIR"   starts the program through that command
-                                             (and, before the X server goes, the runner
-                                             with --stop ends what it keeps running)
+  --runner "scripts/wine-run --prefix=DIR"   the harness's: starts the program through
+                                             that command
   --reference build/app/Project1             the Linux demo: one more test plays the same
                                              session on both and compares the client areas
 There the X window is the frame Wine draws around the client area (a caption and
@@ -23,8 +22,6 @@ left out.
 
 import argparse
 import os
-import shlex
-import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -32,7 +29,6 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import Image, Suite, check, fail, luminance  # noqa: E402
 
 suite = Suite("demo")
-RUNNER = []       # the command a Windows program runs under (--runner)
 REFERENCE = None  # the Linux demo to compare with (--reference)
 
 SCREEN_W, SCREEN_H = 1280, 1024
@@ -58,17 +54,14 @@ class Demo:
 
     def __init__(self, ctx, program=None):
         self.ctx = ctx
-        runner = [] if program else RUNNER
-        self.proc = ctx.launch(runner + [program or ctx.program])
-        # A cold Wine start takes several seconds.
-        self.wid = ctx.find_window("^Form1$", timeout=60 if runner else 15)
+        self.proc = ctx.launch([program or ctx.program], direct=program is not None)
+        self.wid = ctx.find_window("^Form1$", timeout=15)
         x, y, w, h = ctx.geometry(self.wid)
         # The client area in the window: all of it, or inside a frame whose borders have one
         # width on the left, right and bottom (the caption above adds to the top one).
-        self.side = (w - CLIENT_W) // 2
-        self.top = h - CLIENT_H - self.side
+        self.origin = ctx.client_origin(self.wid, CLIENT_W, CLIENT_H)
+        self.side, self.top = self.origin[0] - x, self.origin[1] - y
         self.framed = (w, h) != (CLIENT_W, CLIENT_H)
-        self.origin = (x + self.side, y + self.top)
         ctx.wait_until(lambda: self.ink(self.ctx.screenshot(), *self.button_inner()) >= 30,
                        timeout=10, what="the first paint (the button's caption)")
 
@@ -350,6 +343,7 @@ def the_pointer_stays_in_the_work_area_while_held_and_is_free_after(ctx):
     ctx.wait_until(moved_freely, timeout=3, what="the pointer leaving the work area after the release")
 
 
+@suite.not_under_runner("no window manager tells the program of a resize from the X side")
 @suite.test
 def resizing_the_window_keeps_the_strip_45_pixels_high(ctx):
     d = Demo(ctx)
@@ -494,17 +488,9 @@ def the_client_area_is_the_reference_demos(ctx):
 
 if __name__ == "__main__":
     ap = argparse.ArgumentParser(add_help=False)
-    ap.add_argument("--runner", default="")
     ap.add_argument("--reference")
     own, rest = ap.parse_known_args(sys.argv[1:])
-    RUNNER[:] = shlex.split(own.runner)
     REFERENCE = own.reference
-    if RUNNER:
-        suite.tests.remove(resizing_the_window_keeps_the_strip_45_pixels_high)
-        print("(left out under a runner: resizing_the_window_keeps_the_strip_45_pixels_high)")
     if REFERENCE:
         suite.test(the_client_area_is_the_reference_demos)
-    def stop_runner(xvfb):
-        if RUNNER:
-            subprocess.call(RUNNER + ["--stop"], env=xvfb.env)
-    sys.exit(suite.main(rest, before_stop=stop_runner))
+    sys.exit(suite.main(rest))

@@ -2,16 +2,22 @@
 """The example designer DragResizeDesigner (examples/designer) in a real window under
 Xvfb: shapes from the tool strip, the marquee, a group move, a group resize dragged past
 the opposite edge that mirrors every shape, undo and redo, a command of the menu,
-deleting, saving, a restart that reads the file back to the same drawing on screen, and
-a file that does not read, which changes nothing.
+deleting, saving, a restart that reads the file back to the same drawing on screen, a
+file whose name and folder are not ASCII saved over itself, and a file that does not
+read, which changes nothing.
 
 The designer prints one line per event (examples/designer/DesignerWindow.h); the tests
 wait for those lines and check the screen and the file. No window manager: the client
 area sits where the program put it.
+
+The Windows build runs the same tests under Wine (make test-windows, with the harness's
+--runner): there the X window is the frame Wine draws around the client area (a caption
+and borders, the program's windows being unmanaged), and the client area lies inside it.
 """
 
 import os
 import re
+import shutil
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -50,10 +56,10 @@ class Designer:
         self.ctx = ctx
         self.path = path
         self.proc = ctx.launch([ctx.program, path])
-        self.proc.wait_line(r"^ready " + re.escape(path) + "$", timeout=15)
+        self.proc.wait_line(r"^ready " + re.escape(path) + "$", timeout=ctx.start_timeout(15))
         self.elements = parse_elements(self.proc.wait_line(ELEMENTS_RE).group(0))
         self.wid = ctx.find_window("DragResize designer$", timeout=10)
-        self.origin = ctx.geometry(self.wid)[:2]
+        self.origin = ctx.client_origin(self.wid, CLIENT_W, CLIENT_H)
         ctx.wait_until(lambda: self.work_ink(ctx.screenshot()) is not None or not self.elements,
                        timeout=10, what="the first paint")
 
@@ -234,6 +240,33 @@ def a_saved_drawing_reads_back_after_a_restart_to_the_same_shapes_and_pixels(ctx
     ctx.wait_until(lambda: again.work_ink(ctx.screenshot()) == before, timeout=5,
                    what="the read drawing's pixels equal to the saved one's")
     ctx.screenshot("designer-reread")
+    again.close()
+
+
+@suite.test
+def a_path_that_is_not_ascii_is_saved_over_itself_and_read_back_by_that_name(ctx):
+    folder = os.path.join(ctx.artifacts, "図面 ドラッグ")
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+    name = "café 図.json"
+    path = os.path.join(folder, name)
+    d = Designer(ctx, path)
+    check(d.title() == name + " - DragResize designer", "title %r" % d.title())
+    # The second save replaces the file the first one wrote.
+    for tool, count, shape in (("Ellipse", 1, "Ellipse1"), ("Rectangle", 2, "Rectangle1")):
+        d.tool(tool)
+        d.next_elements()
+        ctx.key("ctrl+s")
+        d.proc.wait_line(r"^saved " + re.escape(path) + " %d$" % count)
+        check(os.listdir(folder) == [name], "the folder holds %s, expected only %r" % (os.listdir(folder), name))
+        with open(path, encoding="utf-8") as f:
+            check(shape in f.read(), "%s is not in the file after save %d" % (shape, count))
+    saved = dict(d.elements)
+    d.close()
+    again = Designer(ctx, path)
+    again.proc.pos = 0
+    again.proc.wait_line(r"^loaded " + re.escape(path) + " 2$")
+    check(again.elements == saved, "read back as %s, saved as %s" % (again.elements, saved))
     again.close()
 
 

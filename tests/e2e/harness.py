@@ -3,25 +3,43 @@
 A test suite imports this module, starts one Xvfb, launches the program under test once
 per test, finds its window by title, drives the real pointer and keyboard with xdotool,
 and checks pixels of screenshots, the pointer's position and shape, and what the program
-printed. Standard library only. Nothing is skipped: a missing tool fails the run with the
-Debian package to install.
+printed. Standard library only. A missing tool is never a reason to skip: it fails the run
+with the Debian package to install. A test that cannot hold under a runner is left out
+there by name, with its reason printed.
 
 Start-up and suites
   require_tools(probe=None)           fail unless Xvfb, xdotool, ImageMagick's import
                                       (and the x11probe helper, when given) are there
   Suite(name)                         a list of tests; @suite.test registers f(ctx)
+  @suite.not_under_runner(reason)     on a test (above @suite.test): left out when the
+                                      program runs under a runner, with a line
+                                      "(left out under a runner: NAME: reason)"
   suite.main(argv, before_stop=None)  parses the common options (below), starts Xvfb,
                                       runs each test with a fresh Context, prints one line
                                       a test and "N passed, N failed", returns the exit
                                       status (0 only when everything passed); calls
-                                      before_stop(xvfb) before the server goes
+                                      before_stop(xvfb), then the runner's --stop, before
+                                      the server goes
       --program PATH    the program under test (ctx.program)
+      --runner CMD      start it through CMD (words split as a shell would), e.g.
+                        "scripts/wine-run --prefix=DIR" for a Windows program under Wine;
+                        CMD --stop ends what the runner keeps running
       --probe PATH      the x11probe helper (tests/e2e/tools/x11probe.c)
       --artifacts DIR   where screenshots and logs go (default: a temporary folder)
       --only NAME       run only the tests whose name contains NAME
       --keep            keep going after a failed check inside a test
   check(cond, message)                inside a test: record a failed check
   fail(message)                       inside a test: stop the test as failed
+
+Under a runner
+  ctx.runner -> [word]                the runner's words ([] without one)
+  ctx.start_timeout(seconds)          how long to give a program to come up: seconds,
+                                      at least RUNNER_START_TIMEOUT under a runner (a
+                                      cold Wine start takes several seconds)
+  ctx.client_origin(wid, w, h) -> (x, y)   screen position of the w by h client area of
+                                      the window: the window's own, or inside a frame
+                                      with borders of one width on the left, right and
+                                      bottom (Wine draws one around unmanaged windows)
 
 The X server
   Xvfb(width, height)                 start(): a private server on a free display
@@ -32,8 +50,11 @@ The X server
                                       python3 harness.py run [--env NAME=VALUE]... -- CMD...
 
 Programs
-  ctx.launch(argv, env=None)          start a program on the test's display; returns a
-                                      Program. Every line it prints is kept.
+  ctx.launch(argv, env=None, direct=False)   start a program on the test's display,
+                                      through the runner unless direct (a host program
+                                      beside the Windows one); returns a Program. Every
+                                      line it prints is kept (without its CR LF, when it
+                                      ran through the runner).
   program.wait_line(regex, timeout)   the first line matching regex, after the last one
                                       returned (re.Match); fails the test on timeout
   program.lines_since(mark)           lines printed after mark = program.mark()
@@ -44,6 +65,7 @@ Programs
 
 Windows (ids as xdotool prints them)
   ctx.find_window(title_regex, timeout=10)      the first visible window with that title
+                                                (timeout as ctx.start_timeout stretches it)
   ctx.geometry(wid) -> (x, y, w, h)            screen position and size of the window
   ctx.window_name(wid) -> str                   its title (UTF-8)
   ctx.windows_of(program) -> [wid]              the program's visible windows (by _NET_WM_PID)
@@ -83,6 +105,7 @@ import math
 import os
 import re
 import select
+import shlex
 import shutil
 import struct
 import subprocess
@@ -92,6 +115,9 @@ import threading
 import time
 import traceback
 import zlib
+
+# The least time a program started through a runner gets to come up (ctx.start_timeout).
+RUNNER_START_TIMEOUT = 60
 
 # tool -> Debian package that provides it
 TOOLS = {
@@ -321,9 +347,10 @@ class CursorImage:
 # Programs
 
 class Program:
-    def __init__(self, ctx, argv, env):
+    def __init__(self, ctx, argv, env, line_end="\n"):
         self.ctx = ctx
         self.argv = argv
+        self.line_end = line_end
         self.proc = subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                      stderr=subprocess.PIPE)
         self.lines = []
@@ -338,7 +365,7 @@ class Program:
     def _read(self, stream, sink):
         for raw in iter(stream.readline, b""):
             with self.cond:
-                sink.append(raw.decode(errors="replace").rstrip("\n"))
+                sink.append(raw.decode(errors="replace").rstrip(self.line_end))
                 self.cond.notify_all()
         with self.cond:
             self.cond.notify_all()
@@ -424,9 +451,10 @@ def fail(message):
 
 
 class Context:
-    def __init__(self, xvfb, program, probe, artifacts, keep_going):
+    def __init__(self, xvfb, program, probe, artifacts, keep_going, runner=()):
         self.xvfb = xvfb
         self.program = program
+        self.runner = list(runner)
         self.probe = probe
         self.artifacts = artifacts
         self.keep_going = keep_going
@@ -455,16 +483,22 @@ class Context:
         return self.run([self.probe] + [str(a) for a in args])
 
     # --- programs ----------------------------------------------------------------------
-    def launch(self, argv, env=None):
+    def launch(self, argv, env=None, direct=False):
         e = self.xvfb.env
         if env:
             e.update(env)
-        p = Program(self, [str(a) for a in argv], e)
+        runner = [] if direct else self.runner
+        # A Windows program's standard output in text mode ends its lines in CR LF.
+        p = Program(self, runner + [str(a) for a in argv], e, line_end="\r\n" if runner else "\n")
         self.programs.append(p)
         return p
 
+    def start_timeout(self, seconds):
+        return max(seconds, RUNNER_START_TIMEOUT) if self.runner else seconds
+
     # --- windows -----------------------------------------------------------------------
     def find_window(self, title_regex, timeout=10.0):
+        timeout = self.start_timeout(timeout)
         # xdotool gives up with BadWindow when a window it is looking at goes away during
         # the search (a starting program's short-lived helper windows): look again.
         deadline = time.monotonic() + timeout
@@ -486,6 +520,12 @@ class Context:
         out = self.xdotool("getwindowgeometry", "--shell", wid)
         v = dict(line.split("=", 1) for line in out.split() if "=" in line)
         return int(v["X"]), int(v["Y"]), int(v["WIDTH"]), int(v["HEIGHT"])
+
+    def client_origin(self, wid, width, height):
+        x, y, w, h = self.geometry(wid)
+        side = (w - width) // 2
+        top = h - height - side
+        return x + side, y + top
 
     def to_screen(self, wid, x, y):
         gx, gy, _, _ = self.geometry(wid)
@@ -603,19 +643,35 @@ class Suite:
     def __init__(self, name):
         self.name = name
         self.tests = []
+        self.not_under_runner_reasons = {}
 
     def test(self, fn):
         self.tests.append(fn)
         return fn
 
+    def not_under_runner(self, reason):
+        def mark(fn):
+            self.not_under_runner_reasons[fn.__name__] = reason
+            return fn
+        return mark
+
     def main(self, argv=None, before_stop=None):
         ap = argparse.ArgumentParser(description="end-to-end tests: " + self.name)
         ap.add_argument("--program")
+        ap.add_argument("--runner", default="")
         ap.add_argument("--probe")
         ap.add_argument("--artifacts")
         ap.add_argument("--only")
         ap.add_argument("--keep", action="store_true")
         args = ap.parse_args(argv)
+        runner = shlex.split(args.runner)
+        tests = [t for t in self.tests if not args.only or args.only in t.__name__]
+        if runner:
+            for t in tests:
+                if t.__name__ in self.not_under_runner_reasons:
+                    print("(left out under a runner: %s: %s)" % (t.__name__, self.not_under_runner_reasons[t.__name__]))
+            tests = [t for t in tests if t.__name__ not in self.not_under_runner_reasons]
+            sys.stdout.flush()
         try:
             require_tools(args.probe)
             if args.program and not os.access(args.program, os.X_OK):
@@ -635,10 +691,8 @@ class Suite:
             return 1
         passed = failed = 0
         try:
-            for t in self.tests:
-                if args.only and args.only not in t.__name__:
-                    continue
-                ctx = Context(xvfb, args.program, args.probe, artifacts, args.keep)
+            for t in tests:
+                ctx = Context(xvfb, args.program, args.probe, artifacts, args.keep, runner)
                 _current.ctx = ctx
                 started = time.monotonic()
                 try:
@@ -668,7 +722,13 @@ class Suite:
                 if before_stop:
                     before_stop(xvfb)
             finally:
-                xvfb.stop()
+                try:
+                    # The runner may keep processes on the display (Wine's server and its
+                    # desktop); they go first.
+                    if runner:
+                        subprocess.call(runner + ["--stop"], env=xvfb.env)
+                finally:
+                    xvfb.stop()
         print("artifacts in %s" % artifacts)
         print("%d passed, %d failed" % (passed, failed))
         return 0 if failed == 0 and passed > 0 else 1

@@ -9,6 +9,10 @@ exit.
 The host prints one line per event (examples/host/HostWindow.h); the tests wait for
 those lines and check the screen. No window manager: the client area sits where the
 program put it.
+
+The Windows build runs the same tests under Wine (make test-windows, with the harness's
+--runner): there the X window is the frame Wine draws around the client area (a caption
+and borders, the program's windows being unmanaged), and the client area lies inside it.
 """
 
 import os
@@ -73,10 +77,11 @@ class Host:
         self.proc = ctx.launch([ctx.program])
         self.parented = []
         for _ in ELEMENTS:
-            m = self.proc.wait_line(r"^parented (\S+) (\S+) (-?\d+),(-?\d+) (\d+)x(\d+)$", timeout=15)
+            m = self.proc.wait_line(r"^parented (\S+) (\S+) (-?\d+),(-?\d+) (\d+)x(\d+)$",
+                                    timeout=ctx.start_timeout(15))
             self.parented.append((m.group(1), m.group(2), tuple(int(g) for g in m.groups()[2:])))
         self.wid = ctx.find_window("^DragResize host$", timeout=10)
-        self.origin = ctx.geometry(self.wid)[:2]
+        self.origin = ctx.client_origin(self.wid, CLIENT_W, CLIENT_H)
         ctx.wait_until(lambda: self.count(ctx.screenshot(), (330, 30, 120, 120), is_red) > 100,
                        timeout=10, what="the first paint (Flag1's red outline)")
 
@@ -145,8 +150,20 @@ def start_announces_each_element_once_with_its_bounds_and_draws_them(ctx):
     check(h.parented == expected, "parenting log %s, expected %s" % (h.parented, expected))
     h.proc.no_line(r"^parented ", settle=0.5)
     x, y, w, hh = ctx.geometry(h.wid)
-    check((w, hh) == (CLIENT_W, CLIENT_H), "client size %dx%d" % (w, hh))
     img = ctx.screenshot("host-start")
+    if ctx.runner:
+        side, top = h.origin[0] - x, h.origin[1] - y
+        check(side >= 1 and top > side and (w - CLIENT_W) % 2 == 0,
+              "a frame of %dx%d around the client area (%dx%d) that is not borders and a caption" %
+              (w, hh, CLIENT_W, CLIENT_H))
+    else:
+        check((w, hh) == (CLIENT_W, CLIENT_H), "client size %dx%d" % (w, hh))
+    # The client area's edges are the window's white, with the frame (or the screen) beyond.
+    for (cx, cy), (ox, oy) in (((0, 10), (-1, 10)), ((CLIENT_W - 1, 10), (CLIENT_W, 10)),
+                               ((10, 0), (10, -1)), ((10, CLIENT_H - 1), (10, CLIENT_H))):
+        check(img.pixel(*h.screen(cx, cy)) == (255, 255, 255) and img.pixel(*h.screen(ox, oy)) != (255, 255, 255),
+              "the client area's edge at (%d,%d) shows %s and beyond it %s" %
+              (cx, cy, img.pixel(*h.screen(cx, cy)), img.pixel(*h.screen(ox, oy))))
     for name, (cls, b) in ELEMENTS.items():
         pred = is_blue if cls == "TkxResizeEllipse" else is_grey if name == "Flag3" else is_red
         check(h.count(img, b, pred) > 100, "%s is not drawn in its bounds %s" % (name, b))

@@ -10,10 +10,9 @@ The program is win32_backend_tests.exe --serve (Win32BackendTest.cpp): one windo
 every event printed as a line, keys 1..6 set pointer shapes, C confines the pointer
 to the client's middle, U releases it.
 
-Usage: win32_x11_test.py --runner scripts/wine-run --prefix DIR --program EXE --probe X11PROBE
+Usage: win32_x11_test.py --runner "scripts/wine-run --prefix=DIR" --program EXE --probe X11PROBE
 """
 
-import argparse
 import os
 import re
 import sys
@@ -23,7 +22,6 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from harness import Suite, check, fail  # noqa: E402
 
 suite = Suite("win32 under Wine")
-RUNNER = []  # the command that runs a Windows program: wine-run --prefix=DIR
 
 TITLE = "Win32Serve ドラッグ"
 BLUE, WHITE = (0x20, 0x50, 0xC0), (0xFF, 0xFF, 0xFF)
@@ -35,9 +33,10 @@ class Served:
 
     def __init__(self, ctx):
         self.ctx = ctx
-        # A cold Wine start takes several seconds.
-        self.proc = ctx.launch(RUNNER + [ctx.program, "--serve"])
-        m = self.proc.wait_line(r"^ready (-?\d+) (-?\d+) (\d+) (\d+)$", timeout=30)
+        if not ctx.runner:
+            fail("this suite needs --runner (scripts/wine-run)")
+        self.proc = ctx.launch([ctx.program, "--serve"])
+        m = self.proc.wait_line(r"^ready (-?\d+) (-?\d+) (\d+) (\d+)$", timeout=ctx.start_timeout(30))
         self.left, self.top, self.width, self.height = (int(v) for v in m.groups())
         self.wid = ctx.find_window("^Win32Serve", timeout=20)
         ctx.wait_until(lambda: ctx.screenshot().pixel(*self.screen(10, 10)) == BLUE, timeout=10,
@@ -194,18 +193,5 @@ def test_close_request_ends_with_status_0(ctx):
     check(status == 0, "exit status %d" % status)
 
 
-def main(argv):
-    ap = argparse.ArgumentParser(add_help=False)
-    ap.add_argument("--runner", required=True)
-    ap.add_argument("--prefix", required=True)
-    own, rest = ap.parse_known_args(argv)
-    RUNNER[:] = [own.runner, "--prefix=" + own.prefix]
-    try:
-        return suite.main(rest)
-    finally:
-        # The prefix's server must not outlive this suite's display.
-        os.spawnv(os.P_WAIT, own.runner, [own.runner, "--prefix=" + own.prefix, "--stop"])
-
-
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1:]))
+    sys.exit(suite.main())
