@@ -66,10 +66,15 @@ void TkxBaseDragResize::WndProc(TMessage& Message) {
       }
       TGraphicControl::WndProc(Message);
       return;
-    case CM_VISIBLECHANGED:
+    case CM_VISIBLECHANGED: {
+      const TControlWatch Self(this);
       TGraphicControl::WndProc(Message);
+      if (!Self.Alive()) return;
       UpdateGrabHandles();
+      if (!Visible())
+        if (TkxElementGroup* G = ElementGroupOf(Parent())) G->ElementHidden(*this);
       return;
+    }
     case WM_KEYDOWN: {
       const auto Key = static_cast<int32_t>(Message.WParam);
       const TShiftState Shift = TShiftState::FromBits(static_cast<uint16_t>(Message.LParam));

@@ -73,6 +73,9 @@ class TkxElementGroup {
   virtual bool ElementPressed(TkxBaseDragResize& E, platform::TShiftState Shift, platform::TPoint P) = 0;
   virtual void ElementDragged(TkxBaseDragResize& E, platform::TShiftState Shift, platform::TPoint P) = 0;
   virtual void ElementReleased(TkxBaseDragResize& E, platform::TShiftState Shift, platform::TPoint P) = 0;
+  // E, one of the group's, was hidden (by the host, or by an undo stack taking it out
+  // of the drawing).
+  virtual void ElementHidden(TkxBaseDragResize&) {}
 
  protected:
   ~TkxElementGroup() = default;

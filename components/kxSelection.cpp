@@ -7,6 +7,7 @@
 
 #include "components/kxSelection_p.h"
 #include "platform/Geometry.h"
+#include "platform/Windows.h"
 
 namespace components {
 
@@ -16,6 +17,8 @@ TkxSelection::TkxSelection(TComponent* AOwner) : TComponent(AOwner), FParts(std:
 
 TkxSelection::~TkxSelection() {
   BeginDestroy();
+  // A group drag held now has no one left to end it at the release.
+  if (FDrag.Kind == TDragKind::Move || FDrag.Kind == TDragKind::Resize) ClipCursor(nullptr);
   if (FParent && ElementGroupOf(FParent) == this) SetElementGroup(FParent, nullptr);
   for (TkxBaseDragResize* E : FItems) E->SetGroupMember(false);
   // The parts are owned components and go with DestroyComponents; forget them first.
@@ -25,6 +28,9 @@ TkxSelection::~TkxSelection() {
 
 void TkxSelection::Attach(TWinControl* Parent) {
   if (Parent == FParent) return;
+  // A drag held on the old parent ends here, as at its release: the release will not
+  // find this selection any more.
+  EndDrag(false);
   Clear();
   if (FParent) {
     if (ElementGroupOf(FParent) == this) SetElementGroup(FParent, nullptr);

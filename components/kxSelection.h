@@ -151,6 +151,7 @@ class TkxSelection : public platform::TComponent, private TkxElementGroup {
   bool ElementPressed(TkxBaseDragResize& E, platform::TShiftState Shift, platform::TPoint P) override;
   void ElementDragged(TkxBaseDragResize& E, platform::TShiftState Shift, platform::TPoint P) override;
   void ElementReleased(TkxBaseDragResize& E, platform::TShiftState Shift, platform::TPoint P) override;
+  void ElementHidden(TkxBaseDragResize& E) override;
 
   std::vector<TkxBaseDragResize*> Elements() const;  // the parent's, bottom first
   void Changed();

@@ -133,6 +133,14 @@ void TkxSelection::ElementDragged(TkxBaseDragResize&, TShiftState Shift, TPoint 
   if (FDrag.Kind == TDragKind::Move) DragTo(P, Shift);
 }
 
+void TkxSelection::ElementHidden(TkxBaseDragResize& E) {
+  // Out of view is out of the selection, as after a deletion the host answered.
+  if (!Contains(&E)) return;
+  std::vector<TkxBaseDragResize*> Left = FItems;
+  std::erase(Left, &E);
+  SetItems(Left);
+}
+
 void TkxSelection::ElementReleased(TkxBaseDragResize& E, TShiftState, TPoint) {
   if (FDrag.Kind != TDragKind::Move) return;
   const bool Clicked = !FDrag.Moved;

@@ -1,6 +1,7 @@
 #include "components/kxUndoStack.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace components {
@@ -45,18 +46,22 @@ void TkxUndoStack::Detach(TWinControl* Parent) {
   RemoveFreeNotification(Parent);
 }
 
-void TkxUndoStack::Watch(TkxBaseDragResize* E) { FreeNotification(E); }
+void TkxUndoStack::Watch(TkxBaseDragResize* E) {
+  // One request per element however many steps mention it: the platform counts them.
+  RemoveFreeNotification(E);
+  FreeNotification(E);
+}
 
 void TkxUndoStack::SetDepth(int32_t V) {
   FDepth = std::max(0, V);
-  bool Any = false;
+  std::vector<TEntry> Oldest;
   while (FDepth > 0 && static_cast<int32_t>(FUndo.size()) > FDepth) {
-    const TEntry Oldest = FUndo.front();
+    Oldest.push_back(FUndo.front());
     FUndo.erase(FUndo.begin());
-    Drop(Oldest, false);
-    Any = true;
   }
-  if (Any) Changed();
+  if (Oldest.empty()) return;
+  Drop(Oldest, {});
+  Changed();
 }
 
 void TkxUndoStack::Changed() {
@@ -72,30 +77,42 @@ void TkxUndoStack::Push(const TEntry& E) {
   // A new step ends what could be redone.
   std::vector<TEntry> Gone;
   Gone.swap(FRedo);
-  for (const TEntry& R : Gone) Drop(R, true);
   for (const TkxUndoChange& C : E.Items) Watch(C.Element);
   FUndo.push_back(E);
   FNudging = E.Keyboard;
+  std::vector<TEntry> Oldest;
   while (FDepth > 0 && static_cast<int32_t>(FUndo.size()) > FDepth) {
-    const TEntry Oldest = FUndo.front();
+    Oldest.push_back(FUndo.front());
     FUndo.erase(FUndo.begin());
-    Drop(Oldest, false);
   }
+  Drop(Oldest, Gone);
   Changed();
 }
 
-void TkxUndoStack::Drop(const TEntry& E, bool FromRedo) {
-  const bool OnlyWayBack = (E.Kind == TKind::Delete && !FromRedo) || (E.Kind == TKind::Create && FromRedo);
-  if (!OnlyWayBack) return;
+void TkxUndoStack::Drop(const std::vector<TEntry>& FromUndo, const std::vector<TEntry>& FromRedo) {
+  // Every element the dropped entries were the only way back to, each once: one may
+  // stand in several of them, and freeing it takes it out of the stack's lists only.
+  std::vector<TkxBaseDragResize*> Candidates;
+  auto Collect = [&](const std::vector<TEntry>& L, TKind OnlyWayBack) {
+    for (const TEntry& E : L)
+      if (E.Kind == OnlyWayBack)
+        for (const TkxUndoChange& C : E.Items) Candidates.push_back(C.Element);
+  };
+  Collect(FromUndo, TKind::Delete);
+  Collect(FromRedo, TKind::Create);
+  std::sort(Candidates.begin(), Candidates.end());
+  Candidates.erase(std::unique(Candidates.begin(), Candidates.end()), Candidates.end());
   auto Mentions = [](const std::vector<TEntry>& L, const TkxBaseDragResize* El) {
     return std::any_of(L.begin(), L.end(), [El](const TEntry& X) {
       return std::any_of(X.Items.begin(), X.Items.end(), [El](const TkxUndoChange& C) { return C.Element == El; });
     });
   };
-  for (const TkxUndoChange& C : E.Items) {
-    // Other entries still reach it; they decide its fate when they go. Freeing it takes
-    // it out of every entry (Notification).
-    if (!Mentions(FUndo, C.Element) && !Mentions(FRedo, C.Element)) Free(C.Element);
+  std::vector<std::unique_ptr<TWatch>> Alive;
+  for (TkxBaseDragResize* El : Candidates) Alive.push_back(std::make_unique<TWatch>(El));
+  for (size_t I = 0; I < Candidates.size(); ++I) {
+    // Entries still kept reach it; they decide its fate when they go. Freeing it takes
+    // it out of every one of them (Notification).
+    if (Alive[I]->Alive() && !Mentions(FUndo, Candidates[I]) && !Mentions(FRedo, Candidates[I])) Free(Candidates[I]);
   }
 }
 
@@ -113,7 +130,7 @@ bool TkxUndoStack::Continue(const std::vector<TkxUndoChange>& Changes) {
   // What could be redone ends here too.
   std::vector<TEntry> Gone;
   Gone.swap(FRedo);
-  for (const TEntry& R : Gone) Drop(R, true);
+  Drop({}, Gone);
   Changed();
   return true;
 }
@@ -240,8 +257,7 @@ void TkxUndoStack::Clear() {
   Undone.swap(FUndo);
   Redone.swap(FRedo);
   if (Undone.empty() && Redone.empty()) return;
-  for (const TEntry& E : Redone) Drop(E, true);
-  for (const TEntry& E : Undone) Drop(E, false);
+  Drop(Undone, Redone);
   if (!Destroying()) Changed();
 }
 

@@ -95,9 +95,10 @@ class TkxUndoStack : public platform::TComponent, private TkxOperationObserver {
   void OperationCancelled(TkxBaseDragResize& Element) override;
 
   void Push(const TEntry& E);
-  // Drops an entry for good; frees its elements when the entry was the only way back to
-  // them (a deletion still undoable, a creation still redoable).
-  void Drop(const TEntry& E, bool FromRedo);
+  // Drops entries taken off the undo and redo lists for good; frees the elements they
+  // were the only way back to (a deletion still undoable, a creation still redoable)
+  // that no kept entry mentions.
+  void Drop(const std::vector<TEntry>& FromUndo, const std::vector<TEntry>& FromRedo);
   // Extends the top entry by Changes when both are keyboard steps of the same elements.
   bool Continue(const std::vector<TkxUndoChange>& Changes);
   void Apply(const TEntry& E, bool Forward);

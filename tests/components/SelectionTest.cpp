@@ -281,6 +281,47 @@ TEST_F(Selection, AMemberDestroyedLeavesTheSelection) {
   EXPECT_FALSE(A->GroupMember());
 }
 
+// Taken out of view by the undo stack (a deletion, an undone creation) or the host, a
+// member leaves the selection: its frame and commands no longer reach it.
+TEST_F(Selection, AMemberHiddenLeavesTheSelection) {
+  Sel->SetItems({A, B, C});
+  Undo->DeleteElements({A});
+  EXPECT_EQ(Items(), (std::vector<TkxBaseDragResize*>{B, C}));
+  EXPECT_FALSE(A->GroupMember() || A->Selected());
+  C->SetVisible(false);
+  EXPECT_EQ(Items(), (std::vector<TkxBaseDragResize*>{B}));
+  Undo->ElementCreated(C);
+  Undo->Undo();  // the creation: C stays hidden
+  Undo->Undo();  // the deletion: A is back, not selected
+  EXPECT_TRUE(A->Visible());
+  EXPECT_EQ(Items(), (std::vector<TkxBaseDragResize*>{B}));
+}
+
+// The selection going, or moving to another parent, while its group drag is held frees
+// the pointer that drag confined.
+TEST_F(Selection, ASelectionGoneOrMovedMidDragFreesThePointer) {
+  for (const bool Destroy : {true, false}) {
+    SCOPED_TRACE(Destroy ? "destroyed" : "attached elsewhere");
+    Sel->SetItems({A, B});
+    Paint();
+    PressP({120, 120});
+    MoveP({130, 125});
+    ASSERT_NE(HB().ClipRect(), std::nullopt);
+    if (Destroy)
+      delete Sel;
+    else
+      Sel->Attach(nullptr);
+    EXPECT_EQ(HB().ClipRect(), std::nullopt);
+    ReleaseP({140, 130});
+    EXPECT_EQ(HB().ClipRect(), std::nullopt);
+    if (Destroy) {
+      Sel = new TkxSelection(Form);
+      Sel->SetUndoStack(Undo);
+    }
+    Sel->Attach(Panel);
+  }
+}
+
 TEST_F(Selection, AFormGoingFiresNoChangeOnTheWay) {
   Sel->SetItems({A, B, C});
   const int Before = Changes;

@@ -1,5 +1,6 @@
 // The undo stack: moves, resizes (inside out included), nudges, creation and deletion,
 // undone and redone through injected input and the host's calls.
+#include <functional>
 #include <memory>
 #include <random>
 #include <vector>
@@ -112,6 +113,34 @@ TEST_F(UndoStack, CreationAndDeletionAreStepsAndTheStackFreesWhatOnlyItKept) {
   Stack->Clear();
   EXPECT_FALSE(BAlive.Alive());
   EXPECT_TRUE(CAlive.Alive());
+}
+
+// An element that several dropped steps were the only way back to is freed once, be it
+// deleted twice, twice in one step, or its creation undone and its deletion kept.
+TEST_F(UndoStack, AnElementInSeveralDroppedStepsIsFreedOnce) {
+  const struct {
+    const char* Name;
+    std::function<void(UndoStack&)> Steps;
+  } Cases[] = {
+      {"deleted twice", [](UndoStack& T) { T.Stack->DeleteElement(T.B); T.Stack->DeleteElement(T.B); }},
+      {"twice in one deletion", [](UndoStack& T) { T.Stack->DeleteElements({T.B, T.B}); }},
+      {"deleted, then its creation undone",
+       [](UndoStack& T) {
+         T.Stack->ElementCreated(T.B);
+         T.Stack->DeleteElement(T.B);
+         T.Stack->Undo();
+         T.Stack->Undo();
+       }},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    B = Add(300, 100, 80, 60);
+    Case.Steps(*this);
+    const TControlWatch BAlive(B);
+    Stack->Clear();
+    EXPECT_FALSE(BAlive.Alive());
+    EXPECT_FALSE(Stack->CanUndo() || Stack->CanRedo());
+  }
 }
 
 TEST_F(UndoStack, ANewStepAfterAnUndoFreesAnUndoneCreation) {
