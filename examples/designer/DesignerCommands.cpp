@@ -1,6 +1,9 @@
 // The designer's commands: the menu, the shortcut keys, deleting, and the file.
+#include <algorithm>
 #include <exception>
 #include <memory>
+#include <stdexcept>
+#include <vector>
 
 #include "DesignerWindow.h"
 #include "DrawingFile.h"
@@ -117,6 +120,16 @@ void TDesignerWindow::Replace(const std::string& Text) {
     TComponent Scratch(nullptr);
     auto* Aside = new TPanel(&Scratch);
     components::LoadElements(Aside, &Scratch, Text, FFileName);
+    // The real read names the shapes among the window's own parts: a name one of them
+    // has (the old shapes go first) would fail it halfway, with the drawing gone.
+    const std::vector<TkxBaseDragResize*> Old = AllElements();
+    for (int I = 0; I < Scratch.ComponentCount(); ++I) {
+      const TComponent* C = Scratch.Components(I);
+      if (C == Aside || C->Name().empty()) continue;
+      const TComponent* Taken = FindComponent(C->Name());
+      if (Taken && std::find(Old.begin(), Old.end(), Taken) == Old.end())
+        throw std::runtime_error(FFileName + ": the shape name \"" + C->Name() + "\" is the designer's own");
+    }
   }
   FSelection->Clear();
   FUndo->Clear();

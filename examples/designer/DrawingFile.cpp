@@ -15,7 +15,10 @@
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
+#include <io.h>
 #include <windows.h>
+#else
+#include <unistd.h>
 #endif
 
 namespace designer {
@@ -79,14 +82,28 @@ std::string ReadDrawingFile(const std::string& Path) {
   return Text;
 }
 
+namespace {
+
+bool SyncToDisk(std::FILE* F) {
+#ifdef _WIN32
+  return _commit(_fileno(F)) == 0;
+#else
+  return fsync(fileno(F)) == 0;
+#endif
+}
+
+}  // namespace
+
 void WriteDrawingFile(const std::string& Path, const std::string& Text) {
   // Beside the target, so that the rename stays on one file system and is atomic.
   const std::string Temporary = Path + ".saving";
   {
     TFile F = Open(Temporary, "wb");
     if (!F) Fail(Path, "cannot save", errno);
+    // On the disk before the rename puts it in the last file's place, so that a power
+    // cut leaves the one or the other whole.
     const bool Written = std::fwrite(Text.data(), 1, Text.size(), F.get()) == Text.size() &&
-                         std::fflush(F.get()) == 0;
+                         std::fflush(F.get()) == 0 && SyncToDisk(F.get());
     const int Error = errno;
     if (!Written) {
       F.reset();
