@@ -112,27 +112,26 @@ windows:
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo $(WARNINGS_FLAG) \
 	  '&&' cmake --build $(WINDOWS_BUILD) -j $(WINDOWS_JOBS)
 
-# The X-side helper is a host program; the Windows build has no host compiler of its own.
-$(WINDOWS_BUILD)/host/x11probe: tests/e2e/tools/x11probe.c
-	@mkdir -p $(dir $@)
-	cc -O2 -Wall $< -o $@ -lX11 -lXfixes
+# The X-side helper (x11probe) is a host program: it comes from the Linux build, with
+# the Linux demo the Windows one is compared with.
+PROBE = $(BUILD)/tests/e2e/x11probe
 
-test-windows: windows $(WINDOWS_BUILD)/host/x11probe
+test-windows: windows
 	@$(QUIET) "make test-windows: building the Linux demo ($(BUILD)/app/Project1) to compare with" \
-	  $(CONFIGURE) '&&' cmake --build $(BUILD) -j $(WINDOWS_JOBS) --target Project1
+	  $(CONFIGURE) '&&' cmake --build $(BUILD) -j $(WINDOWS_JOBS) --target Project1 x11probe
 	python3 tests/e2e/harness.py run -- sh -c 'cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(WINDOWS_JOBS); \
 	  s=$$?; $(WINE_RUN) --stop; exit $$s'
 	python3 tests/windows/win32_x11_test.py --runner "$(WINE_RUN)" \
-	  --program $(WINDOWS_BUILD)/tests/windows/win32_backend_tests.exe --probe $(WINDOWS_BUILD)/host/x11probe \
+	  --program $(WINDOWS_BUILD)/tests/windows/win32_backend_tests.exe --probe $(PROBE) \
 	  --artifacts $(WINDOWS_BUILD)/artifacts/x11
 	python3 tests/e2e/demo_test.py --runner "$(WINE_RUN)" --program $(WINDOWS_BUILD)/app/Project1.exe \
-	  --probe $(WINDOWS_BUILD)/host/x11probe --reference $(BUILD)/app/Project1 \
+	  --probe $(PROBE) --reference $(BUILD)/app/Project1 \
 	  --artifacts $(WINDOWS_BUILD)/artifacts/demo
 	python3 tests/e2e/host_test.py --runner "$(WINE_RUN)" --program $(WINDOWS_BUILD)/examples/host/DragResizeHost.exe \
-	  --probe $(WINDOWS_BUILD)/host/x11probe --artifacts $(WINDOWS_BUILD)/artifacts/host
+	  --probe $(PROBE) --artifacts $(WINDOWS_BUILD)/artifacts/host
 	python3 tests/e2e/designer_test.py --runner "$(WINE_RUN)" \
 	  --program $(WINDOWS_BUILD)/examples/designer/DragResizeDesigner.exe \
-	  --probe $(WINDOWS_BUILD)/host/x11probe --artifacts $(WINDOWS_BUILD)/artifacts/designer
+	  --probe $(PROBE) --artifacts $(WINDOWS_BUILD)/artifacts/designer
 
 clean:
 	rm -rf $(BUILD)

@@ -51,6 +51,8 @@ install(TARGETS ${_dragresize_targets}
 # tree and installed. The SDL backend's X11 helper is private to its sources.
 foreach(dir platform components platform/backends/headless)
   file(GLOB _dragresize_headers ${PROJECT_SOURCE_DIR}/${dir}/*.h)
+  # Internal headers (*_p.h) stay with the sources that share them.
+  list(FILTER _dragresize_headers EXCLUDE REGEX "_p\\.h$")
   install(FILES ${_dragresize_headers}
     DESTINATION ${DRAGRESIZE_INSTALL_INCLUDEDIR}/${dir} COMPONENT Development)
 endforeach()
@@ -80,8 +82,9 @@ if(TARGET platform_sdl)
 else()
   set(DRAGRESIZE_HAS_SDL FALSE)
 endif()
-# A canvas of its own spans (always on Windows) links no Cairo or Pango.
-if(DRAGRESIZE_OWN_RASTER)
+# Windows links no Cairo or Pango; elsewhere the text is Pango's over Cairo, with the
+# canvas's own spans too (DRAGRESIZE_OWN_RASTER).
+if(WIN32)
   set(DRAGRESIZE_HAS_CAIRO FALSE)
 else()
   set(DRAGRESIZE_HAS_CAIRO TRUE)

@@ -91,11 +91,6 @@ class TApplication : public TComponent {
   void PostToQueue(HWND Window, const TMessage& Message) { WindowSystem().Post(Window, Message); }
   size_t PendingPosted() const { return WindowSystem().PendingPosted(); }
 
-  // The pointer confinement (ClipCursor in Windows.h is the way to set it). While it
-  // follows a control, it is kept on that control's client area after every message.
-  const std::optional<TRect>& CursorClip() const { return WindowSystem().CursorClip(); }
-  void SetCursorClip(const TRect* Rect, const TWinControl* Follow) { WindowSystem().SetCursorClip(Rect, Follow); }
-
  private:
   void FinishCreateForm(TCustomForm* Form);
 

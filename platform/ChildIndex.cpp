@@ -1,4 +1,4 @@
-#include "platform/ChildIndex.h"
+#include "platform/ChildIndex_p.h"
 
 #include <algorithm>
 

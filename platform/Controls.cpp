@@ -75,6 +75,16 @@ int32_t TSizeConstraints::Limit(int32_t Extent, bool Horizontal) const {
   return Clamp32(Extent < 0 ? -Limited : Limited);
 }
 
+TSizeConstraints& TSizeConstraints::operator=(const TSizeConstraints& O) {
+  if (this == &O) return *this;
+  FMinWidth = O.FMinWidth;
+  FMinHeight = O.FMinHeight;
+  FMaxWidth = O.FMaxWidth;
+  FMaxHeight = O.FMaxHeight;
+  if (FControl) FControl->SetBounds(FControl->Left(), FControl->Top(), FControl->Width(), FControl->Height());
+  return *this;
+}
+
 void TSizeConstraints::Set(int32_t& Field, int32_t V) {
   V = std::max(0, V);
   if (V == Field) return;

@@ -91,6 +91,12 @@ using TKeyEvent = std::function<void(TObject* Sender, int32_t& Key, TShiftState 
 // size, keeping its sign. Changing a limit applies it to the control's bounds at once.
 class TSizeConstraints {
  public:
+  TSizeConstraints() = default;
+  // A copy holds the limits alone: setting it changes no control.
+  TSizeConstraints(const TSizeConstraints& O)
+      : FMinWidth(O.FMinWidth), FMinHeight(O.FMinHeight), FMaxWidth(O.FMaxWidth), FMaxHeight(O.FMaxHeight) {}
+  // Takes O's limits, and applies them to the control these are of.
+  TSizeConstraints& operator=(const TSizeConstraints& O);
   int32_t MinWidth() const { return FMinWidth; }
   int32_t MinHeight() const { return FMinHeight; }
   int32_t MaxWidth() const { return FMaxWidth; }
@@ -411,6 +417,8 @@ class TWinControl : public TControl, private TGraphicsObserver {
   void DestroyChildren();
   // Moves a child to the top (ToFront) or the bottom of its stacking list.
   void MoveInStack(TControl* AControl, bool ToFront);
+  void MoveToFront(TControl* AControl) { MoveInStack(AControl, true); }
+  void MoveToBack(TControl* AControl) { MoveInStack(AControl, false); }
   void Notification(TComponent* AComponent, TOperation Operation) override;
   // A child's bounds or visibility changed; realign when it is aligned.
   virtual void ChildBoundsChanged(TControl* AControl);

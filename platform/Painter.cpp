@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Geometry.h"
 #include "platform/graphics/DirtyRegion_p.h"
 
 namespace platform {
@@ -187,9 +188,8 @@ void TPainter::PaintWinControl(TWinControl* W, TPoint Origin, const TRect& Clip)
   // The compact boxes decide which children to touch at all.
   // Which children may meet the clip, the parent's grid over the boxes says.
   const auto& Graphics = W->GraphicControls();
-  auto Client = [](int64_t V) { return static_cast<int32_t>(std::clamp<int64_t>(V, INT32_MIN, INT32_MAX)); };
-  const TWinControl::TChildBox Near{Client(int64_t{Clip.Left} - Origin.X), Client(int64_t{Clip.Top} - Origin.Y),
-                                    Client(int64_t{Clip.Right} - Origin.X), Client(int64_t{Clip.Bottom} - Origin.Y)};
+  const TWinControl::TChildBox Near{Clamp32(int64_t{Clip.Left} - Origin.X), Clamp32(int64_t{Clip.Top} - Origin.Y),
+                                    Clamp32(int64_t{Clip.Right} - Origin.X), Clamp32(int64_t{Clip.Bottom} - Origin.Y)};
   TWinControl::TChildBox Box;
   TControl* C = nullptr;
   for (size_t I = W->NextGraphicIn(0, Near, &Box, &C); I < Graphics.size();

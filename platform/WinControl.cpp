@@ -4,7 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/ChildIndex.h"
+#include "platform/ChildIndex_p.h"
 #include "platform/Controls.h"
 #include "platform/Geometry.h"
 

@@ -95,6 +95,13 @@ void TWindowSystem::DispatchPosted() {
 // ---------------------------------------------------------------------------------
 // The confinement
 
+TRect TWindowSystem::ClientAreaOnScreen(const TWinControl& C) {
+  const TRect Client = C.ClientRect();
+  const TPoint TL = C.ClientToScreen(Client.TopLeft());
+  const TPoint BR = C.ClientToScreen(Client.BottomRight());
+  return TRect{TL.X, TL.Y, BR.X, BR.Y};
+}
+
 void TWindowSystem::SetCursorClip(const TRect* Rect, const TWinControl* Follow) {
   FClipFollows.reset();
   if (!Rect) {
@@ -119,12 +126,23 @@ void TWindowSystem::FollowCursorClip() {
     SetCursorClip(nullptr, nullptr);
     return;
   }
-  const TRect Client = C->ClientRect();
-  const TPoint TL = C->ClientToScreen(Client.TopLeft());
-  const TPoint BR = C->ClientToScreen(Client.BottomRight());
-  const TRect R{TL.X, TL.Y, BR.X, BR.Y};
+  const TRect R = ClientAreaOnScreen(*C);
   if (FCursorClip && *FCursorClip == R) return;
   SetCursorClip(&R, C);
+}
+
+void TWindowSystem::ConfineToClientArea(const TWinControl* C) {
+  if (!C) {
+    SetCursorClip(nullptr, nullptr);
+    return;
+  }
+  const TRect R = ClientAreaOnScreen(*C);
+  SetCursorClip(&R, C);
+}
+
+void TWindowSystem::ForgetCursorClip() {
+  FClipFollows.reset();
+  FCursorClip.reset();
 }
 
 // ---------------------------------------------------------------------------------

@@ -61,7 +61,6 @@ class TWindowSystem {
   void MainWindowGone();
   void Terminate();
   bool Terminated() const { return FTerminated; }
-  bool Running() const { return FRunning; }
 
   // --- posted messages, dispatched in order by the loop ---
   void Post(HWND Window, const TMessage& Message);
@@ -71,6 +70,10 @@ class TWindowSystem {
   // control's client area after every message ---
   const std::optional<TRect>& CursorClip() const { return FCursorClip; }
   void SetCursorClip(const TRect* Rect, const TWinControl* Follow);
+  // Confines it to C's client area on the screen, and keeps it there (C null: frees it).
+  void ConfineToClientArea(const TWinControl* C);
+  // Forgets the confinement without telling the backend (the backend is changing).
+  void ForgetCursorClip();
 
   // Sees every input event before the windows do; returning true consumes it. Used by
   // open popup menus, which close on a press elsewhere or Escape.
@@ -93,6 +96,7 @@ class TWindowSystem {
   void PaintSettled();
   // Moves the confinement with the control it follows, when that one moved.
   void FollowCursorClip();
+  static TRect ClientAreaOnScreen(const TWinControl& C);
 
   struct Posted {
     HWND Window;

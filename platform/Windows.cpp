@@ -24,13 +24,11 @@ bool ClipCursor(const TRect* Rect) {
 }
 
 bool ClipCursorToClientArea(const TWinControl* Control) {
-  const TRect Client = Control->ClientRect();
-  const TPoint TL = Control->ClientToScreen(Client.TopLeft());
-  const TPoint BR = Control->ClientToScreen(Client.BottomRight());
-  const TRect R{TL.X, TL.Y, BR.X, BR.Y};
-  WindowSystem().SetCursorClip(&R, Control);
+  WindowSystem().ConfineToClientArea(Control);
   return true;
 }
+
+void ResetCursorClip() { WindowSystem().ForgetCursorClip(); }
 
 bool GetClipCursor(TRect* Rect) {
   const std::optional<TRect>& Clip = WindowSystem().CursorClip();

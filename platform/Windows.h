@@ -18,9 +18,11 @@ bool ClipCursor(const TRect* Rect);
 // Confines the pointer to Control's client area on the screen, as ClipCursor with that
 // rectangle would, and keeps the confinement on that area while it moves or changes
 // size (the window is moved or resized; alignment, scrolling or code moves the control)
-// until the next ClipCursor call.
+// until the next ClipCursor call. A null Control frees the pointer, as ClipCursor(nullptr).
 bool ClipCursorToClientArea(const TWinControl* Control);
 // The confinement in force (the whole screen when none); false when none is set.
 bool GetClipCursor(TRect* Rect);
+// Forgets the confinement without telling a backend (used when the backend changes).
+void ResetCursorClip();
 
 }  // namespace platform

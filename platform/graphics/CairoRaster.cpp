@@ -13,6 +13,7 @@
 #include "platform/Graphics.h"
 #include "platform/PaintSurface.h"
 #include "platform/graphics/CairoRaster_p.h"
+#include "platform/graphics/Dasher_p.h"
 #include "platform/graphics/EllipseMasks_p.h"
 #include "platform/graphics/PaintSurface_p.h"
 #include "platform/graphics/TextEngine_p.h"
@@ -111,21 +112,8 @@ void DrawEllipsePart(cairo_t* Cr, const Box& A, const PenTraits& P, Part What, b
   }
   cairo_set_line_width(Cr, P.Width);
   if (P.Styled && !Gaps) {
-    const Pattern& Pat = P.Dash;
-    double Dashes[8];
-    int N = 0;
-    bool On = true;
-    uint32_t Run = 0;
-    for (uint32_t I = 0; I < Pat.Length; ++I) {
-      if ((((Pat.Bits >> I) & 1u) != 0) != On) {
-        Dashes[N++] = Run;
-        Run = 0;
-        On = !On;
-      }
-      ++Run;
-    }
-    Dashes[N++] = Run;
-    cairo_set_dash(Cr, Dashes, N, 0);
+    const Dashes D = DashesOf(P.Dash);
+    cairo_set_dash(Cr, D.data(), static_cast<int>(D.size()), 0);
   }
   cairo_stroke(Cr);
   cairo_set_dash(Cr, nullptr, 0, 0);

@@ -85,8 +85,6 @@ PangoContext* TextContext() {
   return Ctx;
 }
 
-constexpr const char* kFallbackFamilies[] = {"MS PGothic", "IPAPGothic", "Noto Sans CJK JP", "sans"};
-
 // Pixel size of the em for a font height: negative is the character height, positive
 // the cell height (ascent plus descent), 0 the default. At most kMaxEm: from 65536 px on
 // cairo keeps (and leaks) a scaled font per size, and from about 2^21 px the size in

@@ -61,8 +61,6 @@ std::wstring UiFamily() {
   return Face;
 }
 
-constexpr const char* kFallbackFamilies[] = {"MS PGothic", "IPAPGothic", "Noto Sans CJK JP", "sans"};
-
 }  // namespace
 
 struct TTextLayout::Fonts {

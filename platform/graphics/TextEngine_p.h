@@ -21,6 +21,10 @@ namespace platform::graphics {
 // The resolution fonts are measured at.
 inline constexpr int32_t kPixelsPerInch = 96;
 
+// The families tried after the form's font, in order, on every system ("sans": the
+// system's own UI face).
+inline constexpr const char* kFallbackFamilies[] = {"MS PGothic", "IPAPGothic", "Noto Sans CJK JP", "sans"};
+
 // What the engine needs of a font.
 struct TTextStyle {
   std::string Name;  // the family the form names; the fallback families follow it

@@ -15,7 +15,7 @@ LAYERS = [
     ("types and classes", [r"platform/(Types|Geometry|Classes|Messages|Colors)\.", r"platform/Dialogs\.h"]),
     ("graphics", [r"platform/graphics/", r"platform/(Graphics|PaintSurface|PaintContext)\."]),
     ("the seams", [r"platform/(Backend|ControlHost)\.h"]),
-    ("controls", [r"platform/(Controls|WinControl|ControlScaling|ChildIndex)\."]),
+    ("controls", [r"platform/(Controls|WinControl|ControlScaling|ChildIndex(_p)?)\."]),
     ("window system, router, painter", [r"platform/(WindowSystem|InputRouter|Painter|Windows|Screen)\."]),
     ("standard controls, menus, forms", [r"platform/(StdCtrls|ExtCtrls|Menus|ScrollingWinControl|CustomForm)\."]),
     ("application", [r"platform/(Application|Forms)\."]),

@@ -228,19 +228,19 @@ TEST_F(Constraints, SetBoundsHonoursTheLimitsAsTheControlLayerDoes) {
   E->SetBounds(10, 10, 500, 5);
   E->Constraints().SetMinHeight(20);
   EXPECT_EQ(E->BoundsRect(), Bounds(10, 10, 50, 20));
+  // A copy is the limits alone; assigning limits applies them.
+  TSizeConstraints Copy = E->Constraints();
+  Copy.SetMaxWidth(30);
+  EXPECT_EQ(E->BoundsRect(), Bounds(10, 10, 50, 20));
+  EXPECT_EQ(E->Constraints().MaxWidth(), 50);
+  E->Constraints() = Copy;
+  EXPECT_EQ(E->BoundsRect(), Bounds(10, 10, 30, 20));
 }
 
 TEST_F(Constraints, KeyboardResizesAndNudgesGoThroughTheConstraints) {
   Apply(None.Snapping().Limited(0, 0, 90, 0));
   E->SetKeyboardEnabled(true);
   Form->SetActiveControl(Panel);
-  auto Key = [&](int32_t K, TShiftState S = {}) {
-    HB().SetModifiers(S);
-    HB().KeyDown(Win(), K);
-    HB().KeyUp(Win(), K);
-    HB().SetModifiers({});
-    Application->ProcessMessages();
-  };
   Key(VK_RIGHT, ssCtrl + ssShift);  // +10 wide, but no wider than 90
   EXPECT_EQ(E->BoundsRect(), Bounds(100, 100, 90, 60));
   E->Constraints().SetMaxWidth(0);

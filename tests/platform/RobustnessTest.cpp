@@ -437,6 +437,13 @@ TEST_F(FollowingConfinement, StaysOnTheControlsClientAreaWhileItMovesOrChangesSi
   EXPECT_EQ(HB().ClipRect(), std::nullopt);
 }
 
+TEST_F(FollowingConfinement, NoControlFreesThePointer) {
+  ClipCursorToClientArea(Area);
+  ASSERT_NE(HB().ClipRect(), std::nullopt);
+  ClipCursorToClientArea(nullptr);
+  EXPECT_EQ(HB().ClipRect(), std::nullopt);
+}
+
 TEST_F(FollowingConfinement, EndsWithTheControl) {
   ClipCursorToClientArea(Area);
   delete Area;
