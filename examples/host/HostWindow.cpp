@@ -25,6 +25,9 @@ void THostWindow::ShortcutKey(int32_t& Key, TShiftState Shift) {
   const bool Redo = Key == 'Y' || (Key == 'Z' && Shift.Contains(ssShift));
   if (!Undo && !Redo) return;
   Key = 0;
+  // Not in the middle of a drag: the drag's step would start from bounds the undo moved.
+  for (TControl* C : GraphicControls())
+    if (auto* D = dynamic_cast<TkxBaseDragResize*>(C); D && D->OperationRunning()) return;
   TkxBaseDragResize* E = Undo ? FUndo->NextUndoElement() : FUndo->NextRedoElement();
   if (!E) return;
   if (Undo)
@@ -57,19 +60,7 @@ void THostWindow::FormCreate(TObject* /*Sender*/) {
     }
   });
   FElementMenu->Add("-");
-  TMenuItem* MoveOnly = FElementMenu->Add("Move only", [this](TObject*) {
-    if (TkxBaseDragResize* E = MenuTarget()) {
-      E->SetMoveOnly(!E->MoveOnly());
-      Log("moveonly " + E->Name() + (E->MoveOnly() ? " on" : " off"));
-    }
-  });
-  TMenuItem* CornersOnly = FElementMenu->Add("Corners only", [this](TObject*) {
-    if (TkxBaseDragResize* E = MenuTarget()) {
-      E->SetGrabCornerOnly(!E->GrabCornerOnly());
-      Log("corners " + E->Name() + (E->GrabCornerOnly() ? " on" : " off"));
-    }
-  });
-  // The constraints, one switch each.
+  // The modes and the constraints, one switch each.
   auto Toggle = [this](const char* Caption, const char* Tag, bool (TkxBaseDragResize::*Get)() const,
                        void (TkxBaseDragResize::*Set)(bool)) {
     return FElementMenu->Add(Caption, [this, Tag, Get, Set](TObject*) {
@@ -79,6 +70,9 @@ void THostWindow::FormCreate(TObject* /*Sender*/) {
       }
     });
   };
+  TMenuItem* MoveOnly = Toggle("Move only", "moveonly", &TkxBaseDragResize::MoveOnly, &TkxBaseDragResize::SetMoveOnly);
+  TMenuItem* CornersOnly = Toggle("Corners only", "corners", &TkxBaseDragResize::GrabCornerOnly,
+                                  &TkxBaseDragResize::SetGrabCornerOnly);
   TMenuItem* Aspect = Toggle("Keep aspect", "aspect", &TkxBaseDragResize::KeepAspect, &TkxBaseDragResize::SetKeepAspect);
   TMenuItem* ShiftAspect = Toggle("Shift keeps aspect", "shiftaspect", &TkxBaseDragResize::ShiftKeepsAspect,
                                   &TkxBaseDragResize::SetShiftKeepsAspect);

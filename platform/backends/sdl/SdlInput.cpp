@@ -6,9 +6,6 @@
 
 namespace platform {
 
-namespace {
-}  // namespace
-
 TShiftState ModifierState() {
   const SDL_Keymod M = SDL_GetModState();
   TShiftState S;
