@@ -105,6 +105,9 @@ void Describe(std::ostringstream& S, const TControl& C, bool Bounds, int Depth) 
   S << " caption=" << C.Caption() << " col=" << C.Color() << " pc=" << C.ParentColor()
     << " align=" << static_cast<int>(C.Align()) << " vis=" << C.Visible() << " en=" << C.Enabled()
     << " tag=" << C.Tag() << " click=" << bool(C.OnClick()) << " dbl=" << bool(C.OnDblClick());
+  if (C.HasConstraints())
+    S << " limits=" << C.Constraints().MinWidth() << "," << C.Constraints().MinHeight() << ","
+      << C.Constraints().MaxWidth() << "," << C.Constraints().MaxHeight();
   if (const auto* W = dynamic_cast<const TWinControl*>(&C)) {
     const TFont& F = W->EffectiveFont();
     S << " tab=" << W->TabOrder() << " ts=" << W->TabStop() << " db=" << W->DoubleBuffered()
