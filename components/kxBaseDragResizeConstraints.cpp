@@ -74,10 +74,7 @@ TkxConstraintSet TkxBaseDragResize::ConstraintSet(TShiftState Shift) const {
     for (TControl* Sibling : Parent()->GraphicControls()) {
       auto* E = dynamic_cast<TkxBaseDragResize*>(Sibling);
       if (!E || E == this || !E->Visible()) continue;
-      const TRect B = NormalisedBounds(*E);
-      const int32_t CX = WrapAdd(B.Left, B.Width() / 2), CY = WrapAdd(B.Top, B.Height() / 2);
-      for (int32_t X : {B.Left, B.Right, CX}) C.LinesX.push_back(TkxSnapLine{X, B.Top, B.Bottom});
-      for (int32_t Y : {B.Top, B.Bottom, CY}) C.LinesY.push_back(TkxSnapLine{Y, B.Left, B.Right});
+      AddSnapLines(C, NormalisedBounds(*E));
     }
   }
   return C;

@@ -215,6 +215,12 @@ TkxConstrained ConstrainedResize(int32_t Handle, TExtent Start, TPoint Delta, co
   return R;
 }
 
+void AddSnapLines(TkxConstraintSet& C, const TRect& B) {
+  const int32_t CX = WrapAdd(B.Left, B.Width() / 2), CY = WrapAdd(B.Top, B.Height() / 2);
+  for (int32_t X : {B.Left, B.Right, CX}) C.LinesX.push_back(TkxSnapLine{X, B.Top, B.Bottom});
+  for (int32_t Y : {B.Top, B.Bottom, CY}) C.LinesY.push_back(TkxSnapLine{Y, B.Left, B.Right});
+}
+
 TkxConstrained ConstrainedMove(TExtent Start, TPoint Delta, const TkxConstraintSet& C, TPoint Ahead) {
   int64_t L = int64_t{Start.Left} + Delta.X, T = int64_t{Start.Top} + Delta.Y;
   TkxConstrained R;

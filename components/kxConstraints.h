@@ -61,6 +61,10 @@ struct TkxConstrained {
   std::vector<TkxSnapGuide> Guides;
 };
 
+// Adds the edges and the centre lines of another element's box B (normalised) to the
+// lines C snaps to.
+void AddSnapLines(TkxConstraintSet& C, const platform::TRect& B);
+
 // A resize by Handle of Start (positive width and height) with the pointer moved by
 // Delta since the press. Ahead (a keyboard resize's direction, or 0) limits snapping to
 // lines the dragged edge moves towards.

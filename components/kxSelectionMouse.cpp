@@ -238,16 +238,13 @@ TkxConstraintSet TkxSelection::ConstraintSet(TShiftState Shift) const {
   TkxConstraintSet C;
   C.KeepAspect = FKeepAspect || (FShiftKeepsAspect && Shift.Contains(ssShift));
   C.FromCentre = FAltResizesFromCentre && Shift.Contains(ssAlt);
-  // The grid of the first member: every element has the same one.
+  // Whole pixels: the elements' own grid step is 1 (TkxBaseDragResize::GridStep).
   C.Grid = 1;
   if (FSnapToSiblings) {
     C.SnapThreshold = FSnapThreshold;
     for (TkxBaseDragResize* E : Elements()) {
       if (Contains(E)) continue;
-      const TRect B = NormalisedArea(E->Left(), E->Top(), E->Width(), E->Height());
-      const int32_t CX = WrapAdd(B.Left, B.Width() / 2), CY = WrapAdd(B.Top, B.Height() / 2);
-      for (int32_t X : {B.Left, B.Right, CX}) C.LinesX.push_back(TkxSnapLine{X, B.Top, B.Bottom});
-      for (int32_t Y : {B.Top, B.Bottom, CY}) C.LinesY.push_back(TkxSnapLine{Y, B.Left, B.Right});
+      AddSnapLines(C, NormalisedArea(E->Left(), E->Top(), E->Width(), E->Height()));
     }
   }
   return C;
