@@ -22,7 +22,11 @@
 // A group move keeps the pointer in the parent, snaps to the grid and applies the
 // selection's constraints (KeepAspect, ShiftKeepsAspect, AltResizesFromCentre,
 // SnapToSiblings against the elements outside the selection) to the group's box. With
-// an undo stack set, every group step and command is one entry.
+// an undo stack set, every group step and command is one entry. Group steps are the
+// selection's own: its members fire no OnOperationStart or OnOperationEnd for them (the
+// selection's OnChange and the undo stack's say that the drawing changed). A member
+// hidden (by the host, or by the undo stack taking it out of the drawing) leaves the
+// selection.
 //
 // A lone selected element shows its band and handles over the elements above it
 // (AdornmentsToFront), so that its handles can be grabbed where others cover it.
